@@ -1,0 +1,32 @@
+// The run-wide options record: filled from the environment variable TAV and the
+// command line before any file is opened, and only read afterwards.
+#pragma once
+
+#include <string>
+
+namespace tav {
+
+enum class level_order_mode { replace, base_first, patch_first, from_file };
+
+struct options {
+    // Class selection: a selected class takes resources from the patch file.
+    bool sel_lumps = true;     // L
+    bool sel_wads = true;      // W (levels)
+    bool sel_textures = true;  // T
+    bool sel_effects = true;   // E
+    bool sel_musics = true;    // M
+    bool sel_graphics = true;  // G
+    bool sel_sprites = true;   // S
+    bool sel_patches = true;   // P
+    bool sel_flats = true;     // F
+
+    bool verbose = false;        // /V
+    bool new_only = false;       // /N, /X: no replacements
+    bool write_iwad = false;     // /I
+    bool short_markers = false;  // /1, /I, /X: FF_END becomes F_END
+    bool long_markers = false;   // /2: F_END becomes FF_END
+    level_order_mode level_order = level_order_mode::replace;
+    std::string level_order_file;  // /Z:file
+};
+
+}  // namespace tav

@@ -1,0 +1,88 @@
+// The program's entry point and its run sequence.
+#include <cstdio>
+#include <new>
+
+#include "common/fail.h"
+#include "driver/args.h"
+#include "driver/run_state.h"
+#include "driver/wad_files.h"
+#include "merge/merge.h"
+#include "texture/texture_merge.h"
+
+namespace tav {
+
+namespace {
+
+constexpr const char* usage_lines[] = {
+    "\n",
+    "TAV 1.0 - the DOOM WAD merger and resource compiler\n",
+    "Merge base and patch wads to form output wad with resources of both\n",
+    "\nUsage: TAV [options] basefile[.res|.wad] patchfile[.res|.wad] outfile[.wad]\n",
+    "\n -Basefile is the wad to which resources are added            all three\n",
+    " -Patchfile is the wad containing changed and new resources    must be\n",
+    " -Outfile is the wad written with the resources of both       different!\n",
+    "\n Resource selection option:\n",
+    " +XYZ does only XYZ resources, -XYZ does all BUT XYZ resources.\n",
+    " L LUMPS      W WADS       T TEXTURES\n",
+    " E EFFECTS    M MUSICS     G GRAPHICS\n",
+    " S SPRITES    P PATCHES    F FLATS\n",
+    "\n General options, use SET TAV=options to set defaults:\n",
+    " /1 Convert FF_END to F_END, etc.   /2 Convert F_END to FF_END, etc.\n",
+    " /N New only - No replacements      /X extend (+TSF /N /1)\n",
+    " /V Verbose mode                    /I write IWAD\n",
+    " /Zx x=0 Replace, x=1 Base 1st, x=2 Patch 1st x=:file Read Level Order\n",
+    "\nSee TAV.TXT for details.\n",
+};
+
+void run_program(run_state& run, int argc, const char* const* argv) {
+    std::printf("\n");
+    init_fonts(run.fonts);
+
+    arg_lists lists = split_args(collect_args("TAV", argc, argv), -1, 3);
+    if (lists.params.size() != 3) {
+        for (const char* line : usage_lines) std::fputs(line, stdout);
+        end_run(exit_error);
+    }
+    run.base_wad.name = lists.params[0];
+    run.patch_wad.name = lists.params[1];
+    run.out_wad.name = lists.params[2];
+    apply_options(lists, run.opts);
+
+    // Every stored name follows the marker spelling of /1 and /2.
+    name_rules rules{run.opts.short_markers, run.opts.long_markers};
+    dir_init(run.base_wad.dir, rules);
+    dir_init(run.patch_wad.dir, rules);
+    dir_init(run.out_wad.dir, rules);
+
+    if (int code = open_wads(run)) {
+        report_open_failure(run, code);
+        std::printf("\n");
+        end_run(exit_error);
+    }
+    std::printf("Patching %s with %s to %s\n", run.base_wad.name.c_str(),
+                run.patch_wad.name.c_str(), run.out_wad.name.c_str());
+    prepare_output_textures(run);
+    merge_wads(run);
+    close_wads(run);
+    std::printf("\n");
+}
+
+}  // namespace
+
+}  // namespace tav
+
+int main(int argc, char** argv) {
+    int code = tav::exit_ok;
+    try {
+        tav::run_state run;
+        tav::run_program(run, argc, argv);
+    } catch (const tav::run_end& end) {
+        code = end.code;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Assertion failed at tav line %d: %s\n", __LINE__, "memory");
+        code = tav::exit_abnormal;
+    }
+    std::fflush(stdout);
+    return code;
+}

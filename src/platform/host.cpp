@@ -1,0 +1,173 @@
+#include "platform/host.h"
+
+#include <cerrno>
+#include <random>
+#include <system_error>
+#include <vector>
+
+namespace tav::host {
+
+namespace fs = std::filesystem;
+
+std::size_t file_name_start(std::string_view name) {
+    for (std::size_t i = name.size(); i > 0; --i)
+        if (is_separator(name[i - 1])) return i;
+    return 0;
+}
+
+std::size_t extension_dot(std::string_view name) {
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < file_name_start(name)) return std::string_view::npos;
+    return dot;
+}
+
+namespace {
+
+bool exists_here(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equal_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
+// The one entry of `dir` whose name equals `component` ignoring case, or an
+// empty name when there is none or more than one.
+std::string unique_case_match(const fs::path& dir, const std::string& component) {
+    std::error_code ec;
+    std::string found;
+    int matches = 0;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (equal_ignoring_case(entry, component)) {
+            found = entry;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : std::string();
+}
+
+}  // namespace
+
+fs::path resolve(std::string_view name) {
+    std::string spelled(name);
+#ifndef _WIN32
+    for (char& c : spelled)
+        if (c == '\\') c = '/';
+#endif
+    fs::path as_spelled(spelled);
+#ifdef _WIN32
+    return as_spelled;
+#else
+    if (spelled.empty() || exists_here(as_spelled)) return as_spelled;
+    fs::path resolved = as_spelled.root_path();
+    bool lost = false;  // a component was not found: keep the rest as spelled
+    for (const fs::path& part : as_spelled.relative_path()) {
+        std::string component = part.string();
+        if (lost || component.empty() || component == "." || component == ".." ||
+            exists_here(resolved / part)) {
+            resolved /= part;
+            continue;
+        }
+        std::string match = unique_case_match(resolved, component);
+        if (match.empty()) {
+            lost = true;
+            resolved /= part;
+        } else {
+            resolved /= match;
+        }
+    }
+    return resolved;
+#endif
+}
+
+file_ptr open_read(std::string_view name, mode m) {
+    return file_ptr(std::fopen(resolve(name).string().c_str(), m == mode::binary ? "rb" : "r"));
+}
+
+file_ptr open_write(std::string_view name, mode m) {
+    return file_ptr(std::fopen(resolve(name).string().c_str(), m == mode::binary ? "wb" : "w"));
+}
+
+bool is_directory(std::string_view name) {
+    std::error_code ec;
+    return !name.empty() && fs::is_directory(resolve(name), ec);
+}
+
+bool make_directory(std::string_view name) {
+    std::error_code ec;
+    return fs::create_directory(resolve(name), ec) || is_directory(name);
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+    std::error_code ec;
+    bool same = fs::equivalent(resolve(a), resolve(b), ec);
+    return !ec && same;
+}
+
+bool file_exists(std::string_view name) { return !name.empty() && exists_here(resolve(name)); }
+
+int64_t stream_size(std::FILE* f) {
+    long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return -1;
+    long size = std::ftell(f);
+    if (std::fseek(f, here, SEEK_SET) != 0) return -1;
+    return size;
+}
+
+temp_output::~temp_output() { discard(); }
+
+bool temp_output::create(std::string_view final_name) {
+    discard();
+    final_path_ = resolve(final_name);
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fs::path candidate = final_path_;
+        candidate += ".tav-" + std::to_string(random() % 1000000000u) + ".tmp";
+        // "x": never take over a file that exists
+        file_.reset(std::fopen(candidate.string().c_str(), "wbx"));
+        if (file_) {
+            temp_path_ = candidate;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    return false;
+}
+
+int temp_output::commit() {
+    if (!file_) return EBADF;
+    int err = 0;
+    if (std::fflush(file_.get()) != 0 || std::ferror(file_.get())) err = errno ? errno : EIO;
+    if (std::fclose(file_.release()) != 0 && !err) err = errno ? errno : EIO;
+    if (!err) {
+        std::error_code ec;
+        fs::rename(temp_path_, final_path_, ec);
+        if (ec) err = ec.value();
+    }
+    if (err) {
+        std::error_code ec;
+        fs::remove(temp_path_, ec);
+    }
+    temp_path_.clear();
+    return err;
+}
+
+void temp_output::discard() {
+    file_.reset();
+    if (!temp_path_.empty()) {
+        std::error_code ec;
+        fs::remove(temp_path_, ec);
+        temp_path_.clear();
+    }
+}
+
+}  // namespace tav::host

@@ -1,0 +1,87 @@
+// The host layer: every open, create, stat and mkdir of the program goes
+// through here.
+//
+// The program spells paths the DOS way: '\' or '/' between directories, and
+// names that match without regard to case.  On POSIX hosts this layer turns
+// '\' into '/' when it calls the operating system, and resolves a path that
+// does not exist as spelled component by component against the directory's
+// entries, ignoring case.  Messages keep showing names as the program spells
+// them; only the operating system sees the resolved path.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tav::host {
+
+struct file_closer {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+inline bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// Index of the first character of the file-name part (behind the last
+// separator), 0 when the name has no separator.
+std::size_t file_name_start(std::string_view name);
+
+// Index of the last '.' in the file-name part, or npos when that part has none.
+std::size_t extension_dot(std::string_view name);
+
+// The path to hand to the operating system for a name as the program spells it.
+// An existing file is found ignoring case (an exact match first; several
+// matches that differ only in case and no exact one count as not found).
+// Components that don't exist are kept as spelled, so a file to be created
+// takes the spelling the program gives it.
+std::filesystem::path resolve(std::string_view name);
+
+enum class mode { binary, text };
+
+file_ptr open_read(std::string_view name, mode m = mode::binary);
+// Creates or truncates a file.
+file_ptr open_write(std::string_view name, mode m = mode::binary);
+
+bool is_directory(std::string_view name);
+bool make_directory(std::string_view name);
+// True when both names exist and are the same file, by any spelling or link.
+bool same_file(std::string_view a, std::string_view b);
+bool file_exists(std::string_view name);
+
+// The size of an open stream's file, or -1 when it can't be told.  The stream's
+// position is kept.
+int64_t stream_size(std::FILE* f);
+
+// An output file that is written under a temporary name in its directory and
+// takes its real name only when the run commits it.  Destroyed uncommitted
+// (a run that ended early), it removes itself: no partial file is left, and a
+// file that already had the output's name stays as it was.
+class temp_output {
+public:
+    temp_output() = default;
+    temp_output(const temp_output&) = delete;
+    temp_output& operator=(const temp_output&) = delete;
+    ~temp_output();
+
+    // Creates the temporary file beside `final_name`; false when it can't.
+    bool create(std::string_view final_name);
+    std::FILE* file() const { return file_.get(); }
+    bool is_open() const { return file_ != nullptr; }
+    // Flushes, closes and renames the file to its final name.  Returns 0, or
+    // the errno of the step that failed (the temporary file is then removed).
+    int commit();
+    // Closes and removes the temporary file now.
+    void discard();
+
+private:
+    file_ptr file_;
+    std::filesystem::path temp_path_;
+    std::filesystem::path final_path_;
+};
+
+}  // namespace tav::host

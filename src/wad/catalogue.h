@@ -1,0 +1,20 @@
+// The built-in catalogue of the game's lump names, in six groups, each walked
+// in its listed order by the merge and by the resource compiler.
+#pragma once
+
+#include <span>
+
+namespace tav {
+
+enum class catalogue_group {
+    lumps,     // PLAYPAL ... DEMO4, class L
+    midi,      // GENMIDI, DMXGUSC, DMXGUS, class L
+    sounds1,   // DPPISTOL ... DSMETAL, class E
+    sounds2,   // DPDSHTGN ... DSRADIO, class E (written after the music)
+    musics,    // D_RUNNIN ... D_BUNNY, class M
+    graphics,  // HELP ... WIA20502, class G
+};
+
+std::span<const char* const> lump_catalogue(catalogue_group group);
+
+}  // namespace tav

@@ -1,0 +1,147 @@
+#include "wad/classify.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tav {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool is_exmy(std::string_view n) {
+    return n.size() >= 4 && upper(n[0]) == 'E' && is_digit(n[1]) && upper(n[2]) == 'M' &&
+           is_digit(n[3]);
+}
+
+bool is_mapxx(std::string_view n) {
+    return n.size() >= 5 && upper(n[0]) == 'M' && upper(n[1]) == 'A' && upper(n[2]) == 'P' &&
+           is_digit(n[3]) && is_digit(n[4]);
+}
+
+// A name is a marker of a kind when the first occurrence of the suffix ends the
+// name and one of the kind's four marker names occurs in it.
+bool is_marker_of(std::string_view n, std::string_view suffix, const char* const (&names)[4]) {
+    std::size_t at = n.find(suffix);
+    if (at == std::string_view::npos || at + suffix.size() != n.size()) return false;
+    for (const char* m : names)
+        if (n.find(m) != std::string_view::npos) return true;
+    return false;
+}
+
+constexpr const char* sprite_starts[4] = {"S_START", "S1_START", "S2_START", "S3_START"};
+constexpr const char* patch_starts[4] = {"P_START", "P1_START", "P2_START", "P3_START"};
+constexpr const char* flat_starts[4] = {"F_START", "F1_START", "F2_START", "F3_START"};
+constexpr const char* sprite_ends[4] = {"S_END", "S1_END", "S2_END", "S3_END"};
+constexpr const char* patch_ends[4] = {"P_END", "P1_END", "P2_END", "P3_END"};
+constexpr const char* flat_ends[4] = {"F_END", "F1_END", "F2_END", "F3_END"};
+
+void close_range(lump_range& r, int32_t last) {
+    r.end = last;
+    r.len = r.end - r.start + 1;
+}
+
+void open_range(lump_range& r, int32_t digit, int32_t first) {
+    r.num = digit;
+    r.start = first;
+}
+
+// Applies a namespace marker at entry i to the ranges of its kind.
+void mark_range(std::array<lump_range, 4>& ranges, bool is_start, bool is_end, int digit,
+                int32_t i) {
+    // Only digits 0 to 3 have a record; a marker such as 9_S_END touches none.
+    if (digit > 3 || !(is_start || is_end)) return;
+    if (is_end) close_range(ranges[static_cast<std::size_t>(digit)], i - 1);
+    if (is_start) open_range(ranges[static_cast<std::size_t>(digit)], digit, i + 1);
+}
+
+void list_ranges(const char* title, const std::array<lump_range, 4>& ranges) {
+    std::printf("\n%s Ranges:\n", title);
+    std::printf("start  end    len    typ\n");
+    for (const lump_range& r : ranges) std::printf("%5d %5d %5d %5d\n", r.start, r.end, r.len, r.num);
+}
+
+}  // namespace
+
+int is_level_name(std::string_view n) { return is_exmy(n) || is_mapxx(n); }
+
+int level_number(std::string_view n) {
+    if (is_exmy(n)) return (n[1] - '0') * 10 + (n[3] - '0');
+    if (is_mapxx(n)) return (n[3] - '0') * 10 + (n[4] - '0');
+    return 0;
+}
+
+int is_level_lump(std::string_view n) {
+    for (std::string_view data : {"THINGS", "VERTEXES", "LINEDEFS", "SIDEDEFS", "SECTORS", "SEGS",
+                                  "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) {
+        if (n.size() < data.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < data.size() && same; ++i) same = upper(n[i]) == data[i];
+        if (same) return 1;
+    }
+    return 0;
+}
+
+int is_sprite_start(std::string_view n) { return is_marker_of(n, "_START", sprite_starts); }
+int is_sprite_end(std::string_view n) { return is_marker_of(n, "_END", sprite_ends); }
+int is_patch_start(std::string_view n) { return is_marker_of(n, "_START", patch_starts); }
+int is_patch_end(std::string_view n) { return is_marker_of(n, "_END", patch_ends); }
+int is_flat_start(std::string_view n) { return is_marker_of(n, "_START", flat_starts); }
+int is_flat_end(std::string_view n) { return is_marker_of(n, "_END", flat_ends); }
+
+int is_marker(std::string_view n) {
+    return is_sprite_start(n) || is_sprite_end(n) || is_patch_start(n) || is_patch_end(n) ||
+           is_flat_start(n) || is_flat_end(n);
+}
+
+int namespace_digit(std::string_view n) {
+    std::size_t at = n.find('_');
+    if (at == std::string_view::npos || at == 0 || !is_digit(n[at - 1])) return 0;
+    return n[at - 1] - '0';
+}
+
+void reset_ranges(wad_scan& scan) { scan = wad_scan{}; }
+
+void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose) {
+    scan.levels.clear();
+    bool in_level = false;
+    for (int32_t i = 0; i < d.count(); ++i) {
+        std::string_view n = entry_name(d.entries[static_cast<std::size_t>(i)]);
+        bool level_name = is_level_name(n);
+        bool data_lump = is_level_lump(n);
+        if (in_level && (!data_lump || level_name)) {
+            close_range(scan.levels.back(), i - 1);
+            in_level = false;
+        }
+        if (level_name) {
+            lump_range level;
+            level.num = level_number(n);
+            level.start = i;
+            scan.levels.push_back(level);
+            in_level = true;
+            continue;
+        }
+        if (data_lump) continue;
+        int digit = namespace_digit(n);
+        mark_range(scan.patch_ranges, is_patch_start(n), is_patch_end(n), digit, i);
+        mark_range(scan.flat_ranges, is_flat_start(n), is_flat_end(n), digit, i);
+        mark_range(scan.sprite_ranges, is_sprite_start(n), is_sprite_end(n), digit, i);
+    }
+    if (in_level) close_range(scan.levels.back(), d.count() - 1);
+
+    if (!verbose) return;
+    if (!scan.levels.empty()) {
+        std::printf("%d levels:\n", static_cast<int>(scan.levels.size()));
+        std::printf("level   start  end    len\n");
+        for (const lump_range& l : scan.levels)
+            std::printf("MAP%02d %5d %5d %5d\n", l.num, l.start, l.end, l.len);
+    } else {
+        std::printf("No levels\n");
+    }
+    list_ranges("Patch", scan.patch_ranges);
+    list_ranges("Flat", scan.flat_ranges);
+    list_ranges("Sprite", scan.sprite_ranges);
+}
+
+}  // namespace tav

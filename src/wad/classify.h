@@ -1,0 +1,56 @@
+// Lump classification by name and by place in the directory: level markers and
+// level data lumps, the sprite, patch and flat namespace markers, and the scan
+// that turns a directory into its levels and namespace ranges.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "wad/wdir.h"
+
+namespace tav {
+
+// A run of directory entries: a level (marker and data lumps) or the inside of
+// a namespace (without its markers).
+struct lump_range {
+    int32_t num = 0;     // level number, or namespace digit 0..3
+    int32_t len = 0;     // end - start + 1
+    int32_t start = 0;   // index of the first entry
+    int32_t end = -1;    // index of the last entry; -1 while the run has no end
+
+    bool empty() const { return start > end; }
+};
+
+// What scan_wad finds in one input.  The range arrays are indexed by namespace
+// digit: 0 is the main namespace (S_START ... S_END), 1 to 3 the numbered
+// sub-namespaces (S1_START ... S1_END).
+struct wad_scan {
+    std::vector<lump_range> levels;
+    std::array<lump_range, 4> sprite_ranges;
+    std::array<lump_range, 4> flat_ranges;
+    std::array<lump_range, 4> patch_ranges;
+};
+
+// The predicates take a terminated name of at most 8 characters.
+int is_level_name(std::string_view name);  // ExMy or MAPxx
+int level_number(std::string_view name);   // 0 when no level name
+int is_level_lump(std::string_view name);  // THINGS, VERTEXES, ... BLOCKMAP
+int is_sprite_start(std::string_view name);
+int is_sprite_end(std::string_view name);
+int is_patch_start(std::string_view name);
+int is_patch_end(std::string_view name);
+int is_flat_start(std::string_view name);
+int is_flat_end(std::string_view name);
+int is_marker(std::string_view name);       // any of the six above
+int namespace_digit(std::string_view name);  // the digit before the first '_', else 0
+
+// Empties every level and range record.
+void reset_ranges(wad_scan& scan);
+
+// Finds the levels and namespace ranges of `d`; with `verbose`, lists them on
+// standard output.
+void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose);
+
+}  // namespace tav

@@ -1,0 +1,210 @@
+#include "wad/classify.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "wad/catalogue.h"
+
+namespace tav {
+namespace {
+
+wad_dir dir_of(const std::vector<std::string>& names) {
+    wad_dir d;
+    dir_init(d);
+    for (const std::string& n : names) dir_add(d, 0, 0, n);
+    return d;
+}
+
+TEST(level_names, markers_and_their_numbers) {
+    struct {
+        const char* name;
+        int is_level, number;
+    } cases[] = {
+        {"E1M1", 1, 11}, {"e2m3", 1, 23}, {"E1M1X", 1, 11}, {"MAP07", 1, 7},  {"E4M9", 1, 49},
+        {"E0M5", 1, 5},  {"MAP00", 1, 0}, {"map99", 1, 99}, {"EM11", 0, 0},   {"MAPX1", 0, 0},
+        {"MAP7", 0, 0},  {"E1M", 0, 0},   {"", 0, 0},       {"THINGS", 0, 0},
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(is_level_name(c.name), c.is_level) << c.name;
+        EXPECT_EQ(level_number(c.name), c.number) << c.name;
+    }
+}
+
+TEST(is_level_lump, compares_over_the_listed_names_length) {
+    for (const char* n : {"THINGS", "VERTEXES", "LINEDEFS", "SIDEDEFS", "SECTORS", "SEGS",
+                          "SSECTORS", "NODES", "REJECT", "BLOCKMAP", "THINGS2", "things"})
+        EXPECT_EQ(is_level_lump(n), 1) << n;
+    for (const char* n : {"SEG", "THING", "BEHAVIOR", "MAP01", ""}) EXPECT_EQ(is_level_lump(n), 0) << n;
+}
+
+TEST(marker_predicates, suffix_must_end_the_name_and_a_marker_name_occur) {
+    struct {
+        const char* name;
+        int sprite_start, sprite_end, patch_start, patch_end, flat_start, flat_end, digit;
+    } cases[] = {
+        {"S_START", 1, 0, 0, 0, 0, 0, 0},  {"SS_START", 1, 0, 0, 0, 0, 0, 0},
+        {"S2_START", 1, 0, 0, 0, 0, 0, 2}, {"S4_START", 0, 0, 0, 0, 0, 0, 4},
+        {"F_STARTX", 0, 0, 0, 0, 0, 0, 0}, {"FF_END", 0, 0, 0, 0, 0, 1, 0},
+        {"F3_END", 0, 0, 0, 0, 0, 1, 3},   {"P1_START", 0, 0, 1, 0, 0, 0, 1},
+        {"PP_END", 0, 0, 0, 1, 0, 0, 0},   {"s_start", 0, 0, 0, 0, 0, 0, 0},
+        {"S_END", 0, 1, 0, 0, 0, 0, 0},    {"MAP01", 0, 0, 0, 0, 0, 0, 0},
+        {"9_S_END", 0, 1, 0, 0, 0, 0, 9},
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(is_sprite_start(c.name), c.sprite_start) << c.name;
+        EXPECT_EQ(is_sprite_end(c.name), c.sprite_end) << c.name;
+        EXPECT_EQ(is_patch_start(c.name), c.patch_start) << c.name;
+        EXPECT_EQ(is_patch_end(c.name), c.patch_end) << c.name;
+        EXPECT_EQ(is_flat_start(c.name), c.flat_start) << c.name;
+        EXPECT_EQ(is_flat_end(c.name), c.flat_end) << c.name;
+        int any = c.sprite_start | c.sprite_end | c.patch_start | c.patch_end | c.flat_start | c.flat_end;
+        EXPECT_EQ(is_marker(c.name), any) << c.name;
+        EXPECT_EQ(namespace_digit(c.name), c.digit) << c.name;
+    }
+}
+
+TEST(scan_wad, finds_levels_with_their_data_lumps) {
+    wad_scan s;
+    scan_wad(dir_of({"MAP01", "THINGS", "LINEDEFS", "MAP02", "THINGS", "PLAYPAL"}), s, false);
+    ASSERT_EQ(s.levels.size(), 2u);
+    EXPECT_EQ(s.levels[0].num, 1);
+    EXPECT_EQ(s.levels[0].start, 0);
+    EXPECT_EQ(s.levels[0].end, 2);
+    EXPECT_EQ(s.levels[0].len, 3);
+    EXPECT_EQ(s.levels[1].start, 3);
+    EXPECT_EQ(s.levels[1].end, 4);
+    EXPECT_EQ(s.levels[1].len, 2);
+}
+
+TEST(scan_wad, a_level_marker_last_is_a_level_and_stray_data_opens_none) {
+    wad_scan s;
+    scan_wad(dir_of({"THINGS", "PLAYPAL", "E1M1"}), s, false);
+    ASSERT_EQ(s.levels.size(), 1u);
+    EXPECT_EQ(s.levels[0].num, 11);
+    EXPECT_EQ(s.levels[0].start, 2);
+    EXPECT_EQ(s.levels[0].len, 1);
+}
+
+TEST(scan_wad, keeps_every_level_of_a_large_input) {
+    std::vector<std::string> names;
+    for (int e = 1; e <= 4; ++e)
+        for (int m = 0; m <= 9; ++m) names.push_back("E" + std::to_string(e) + "M" + std::to_string(m));
+    for (int m = 0; m <= 99; ++m) names.push_back((m < 10 ? "MAP0" : "MAP") + std::to_string(m));
+    wad_scan s;
+    scan_wad(dir_of(names), s, false);
+    ASSERT_EQ(s.levels.size(), 140u);
+    EXPECT_EQ(s.levels[39].num, 49);
+    EXPECT_EQ(s.levels[139].num, 99);
+    EXPECT_EQ(s.levels[40].num, 0);
+}
+
+TEST(scan_wad, namespace_ranges_lie_between_their_markers) {
+    std::vector<std::string> names(45, "X");
+    names[10] = "S_START";
+    names[20] = "S_END";
+    names[5] = "P1_START";
+    names[8] = "P1_END";
+    names[40] = "F_END";
+    names[30] = "F2_START";
+    wad_scan s;
+    scan_wad(dir_of(names), s, false);
+    EXPECT_EQ(s.sprite_ranges[0].start, 11);
+    EXPECT_EQ(s.sprite_ranges[0].end, 19);
+    EXPECT_EQ(s.sprite_ranges[0].len, 9);
+    EXPECT_EQ(s.patch_ranges[1].num, 1);
+    EXPECT_EQ(s.patch_ranges[1].start, 6);
+    EXPECT_EQ(s.patch_ranges[1].end, 7);
+    EXPECT_EQ(s.patch_ranges[1].len, 2);
+    // An end marker without a start: the range runs from the first entry.
+    EXPECT_EQ(s.flat_ranges[0].start, 0);
+    EXPECT_EQ(s.flat_ranges[0].end, 39);
+    // A start marker without an end: empty.
+    EXPECT_EQ(s.flat_ranges[2].start, 31);
+    EXPECT_EQ(s.flat_ranges[2].end, -1);
+    EXPECT_TRUE(s.flat_ranges[2].empty());
+}
+
+TEST(scan_wad, doubled_markers_count_and_digits_beyond_3_touch_nothing) {
+    std::vector<std::string> names(25, "X");
+    names[10] = "SS_START";
+    names[20] = "SS_END";
+    names[22] = "9_S_END";
+    names[23] = "9_S_START";
+    wad_scan s;
+    scan_wad(dir_of(names), s, false);
+    EXPECT_EQ(s.sprite_ranges[0].start, 11);
+    EXPECT_EQ(s.sprite_ranges[0].end, 19);
+    for (int k = 1; k < 4; ++k) EXPECT_TRUE(s.sprite_ranges[static_cast<std::size_t>(k)].empty());
+}
+
+TEST(scan_wad, verbose_listing) {
+    wad_scan s;
+    testing::internal::CaptureStdout();
+    scan_wad(dir_of({"E1M1", "THINGS", "P_START", "A", "P_END"}), s, true);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "1 levels:\nlevel   start  end    len\nMAP11     0     1     2\n"
+              "\nPatch Ranges:\nstart  end    len    typ\n    3     3     1     0\n"
+              "    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n"
+              "\nFlat Ranges:\nstart  end    len    typ\n"
+              "    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n"
+              "\nSprite Ranges:\nstart  end    len    typ\n"
+              "    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n");
+    testing::internal::CaptureStdout();
+    scan_wad(dir_of({}), s, true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 10), "No levels\n");
+}
+
+TEST(lump_catalogue, groups_in_order_with_the_doom_1_names_last) {
+    struct {
+        catalogue_group group;
+        std::size_t count;
+        const char* first;
+        const char* last_doom2;
+        std::size_t doom2_count;
+        const char* last;
+    } cases[] = {
+        {catalogue_group::lumps, 7, "PLAYPAL", "DEMO4", 7, "DEMO4"},
+        {catalogue_group::midi, 3, "GENMIDI", "DMXGUSC", 2, "DMXGUS"},
+        {catalogue_group::sounds1, 134, "DPPISTOL", "DSMETAL", 134, "DSMETAL"},
+        {catalogue_group::sounds2, 80, "DPDSHTGN", "DSRADIO", 80, "DSRADIO"},
+        {catalogue_group::musics, 67, "D_RUNNIN", "D_DM2INT", 35, "D_BUNNY"},
+        {catalogue_group::graphics, 406, "HELP", "INTERPIC", 329, "WIA20502"},
+    };
+    std::set<std::string> all;
+    std::size_t total = 0;
+    for (auto c : cases) {
+        auto names = lump_catalogue(c.group);
+        ASSERT_EQ(names.size(), c.count) << c.first;
+        EXPECT_STREQ(names.front(), c.first);
+        EXPECT_STREQ(names[c.doom2_count - 1], c.last_doom2);
+        EXPECT_STREQ(names.back(), c.last);
+        for (const char* n : names) all.insert(n);
+        total += names.size();
+    }
+    EXPECT_EQ(total, 587u + 110u);
+    EXPECT_EQ(all.size(), total) << "a name stands twice";
+}
+
+TEST(lump_catalogue, keeps_the_irregular_orders) {
+    auto g = lump_catalogue(catalogue_group::graphics);
+    std::vector<std::string> names(g.begin(), g.end());
+    auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    EXPECT_LT(at("STFB1"), at("STFB0"));
+    EXPECT_LT(at("WILV28"), at("WILV13"));
+    EXPECT_EQ(at("WILV13") + 1, at("WILV10"));
+    EXPECT_EQ(at("CWILV19") + 1, at("CWILV22"));
+    EXPECT_EQ(at("STCFN095") + 1, at("STCFN121"));
+    EXPECT_EQ(at("STFST01") + 1, at("STFST00"));
+    EXPECT_EQ(at("STFKILL4") + 1, at("STFGOD0"));
+    EXPECT_EQ(at("WIA00902") + 1, at("WIA10000"));
+    EXPECT_EQ(at("WIA10700") + 1, at("WIA10701"));
+    auto s = lump_catalogue(catalogue_group::sounds1);
+    EXPECT_STREQ(s[1], "DSPISTOL");
+}
+
+}  // namespace
+}  // namespace tav

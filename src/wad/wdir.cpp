@@ -1,0 +1,216 @@
+#include "wad/wdir.h"
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+#include <new>
+
+#include "common/bytes.h"
+#include "common/fail.h"
+#include "platform/host.h"
+
+namespace tav {
+
+namespace {
+
+constexpr std::size_t growth_step = 256;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The first 8 characters of a name, or fewer up to its first NUL.
+std::string_view first8(std::string_view name) {
+    name = name.substr(0, 8);
+    return name.substr(0, name.find('\0'));
+}
+
+// The lookup key of a name: its first 8 characters, upper-cased, NUL-padded.
+uint64_t name_key(std::string_view name) {
+    char field[8] = {};
+    std::string_view n = first8(name);
+    for (std::size_t i = 0; i < n.size(); ++i) field[i] = upper(n[i]);
+    uint64_t key;
+    std::memcpy(&key, field, sizeof key);
+    return key;
+}
+
+void store_name(dir_entry& e, std::string_view name, name_rules rules) {
+    std::string work(first8(name));
+    for (char& c : work) c = upper(c);
+    fix_marker_name(work, rules);
+    std::memset(e.name, 0, sizeof e.name);
+    std::memcpy(e.name, work.data(), work.size());
+}
+
+// Grows in steps that are multiples of 256 entries, by half the capacity at
+// least, so a large directory costs few reallocations.
+void make_room(wad_dir& d) {
+    std::size_t cap = d.entries.capacity();
+    if (d.entries.size() < cap) return;
+    std::size_t wanted = cap + std::max(growth_step, cap / 2);
+    wanted = (wanted + growth_step - 1) / growth_step * growth_step;
+    try {
+        d.entries.reserve(wanted);
+    } catch (const std::bad_alloc&) {
+        assertion_failed("wdir", __LINE__, "wdd->dirp!=NULL");
+    }
+}
+
+}  // namespace
+
+void dir_init(wad_dir& d, name_rules rules) {
+    d.entries = {};
+    d.first_of_name = {};
+    d.rules = rules;
+}
+
+int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name) {
+    make_room(d);
+    dir_entry e{offset, length, {}};
+    store_name(e, name, d.rules);
+    d.entries.push_back(e);
+    d.first_of_name.try_emplace(name_key(entry_name(e)), d.count() - 1);
+    return 0;
+}
+
+int32_t dir_find(std::string_view name, const wad_dir& d) {
+    auto it = d.first_of_name.find(name_key(name));
+    return it == d.first_of_name.end() ? -1 : it->second;
+}
+
+void dir_rename(wad_dir& d, int32_t index, std::string_view name) {
+    dir_entry& e = d.entries.at(static_cast<std::size_t>(index));
+    uint64_t old_key = name_key(entry_name(e));
+    store_name(e, name, d.rules);
+    uint64_t new_key = name_key(entry_name(e));
+    if (old_key == new_key) return;
+    auto old_first = d.first_of_name.find(old_key);
+    if (old_first != d.first_of_name.end() && old_first->second == index) {
+        // The next entry of the old name, if any, becomes its first.
+        d.first_of_name.erase(old_first);
+        for (int32_t i = index + 1; i < d.count(); ++i)
+            if (name_key(entry_name(d.entries[static_cast<std::size_t>(i)])) == old_key) {
+                d.first_of_name.emplace(old_key, i);
+                break;
+            }
+    }
+    auto [new_first, added] = d.first_of_name.try_emplace(new_key, index);
+    if (!added && new_first->second > index) new_first->second = index;
+}
+
+wad_header read_header_bytes(const unsigned char bytes[wad_header_size]) {
+    wad_header h;
+    std::memcpy(h.ident, bytes, 4);
+    h.lump_count = static_cast<uint32_t>(get_le32(bytes + 4));
+    h.dir_offset = get_le32(bytes + 8);
+    return h;
+}
+
+void write_header_bytes(const wad_header& h, unsigned char bytes[wad_header_size]) {
+    std::memcpy(bytes, h.ident, 4);
+    put_le32(bytes + 4, static_cast<int32_t>(h.lump_count));
+    put_le32(bytes + 8, h.dir_offset);
+}
+
+int read_dir(const wad_header& header, wad_dir& d, std::FILE* f) {
+    // The claimed directory must lie inside the file before anything is reserved.
+    int64_t file_size = host::stream_size(f);
+    int64_t dir_bytes = static_cast<int64_t>(header.lump_count) * 16;
+    if (file_size < 0 || header.dir_offset < 0 || header.dir_offset + dir_bytes > file_size)
+        return 1;
+    if (std::fseek(f, header.dir_offset, SEEK_SET) != 0) return 1;
+    std::vector<unsigned char> raw(static_cast<std::size_t>(dir_bytes));
+    if (!raw.empty() && std::fread(raw.data(), 1, raw.size(), f) != raw.size()) return 1;
+    std::size_t wanted = (header.lump_count + growth_step - 1) / growth_step * growth_step;
+    d.entries.reserve(std::max(d.entries.capacity(), wanted));
+    d.first_of_name.reserve(header.lump_count);
+    for (std::size_t at = 0; at < raw.size(); at += 16) {
+        const unsigned char* p = raw.data() + at;
+        dir_add(d, get_le32(p), get_le32(p + 4),
+                std::string_view(reinterpret_cast<const char*>(p + 8), 8));
+    }
+    return 0;
+}
+
+void write_dir(const wad_dir& d, std::FILE* f) {
+    std::vector<unsigned char> raw(d.entries.size() * 16);
+    unsigned char* p = raw.data();
+    for (const dir_entry& e : d.entries) {
+        put_le32(p, e.offset);
+        put_le32(p + 4, e.length);
+        std::memcpy(p + 8, e.name, 8);
+        p += 16;
+    }
+    write_or_die(raw.data(), 1, raw.size(), f);
+}
+
+void dump_dir(const wad_dir& d) {
+    std::printf("Wad directory:\n");
+    std::printf("RESOURCE  OFFSET   LENGTH\n");
+    std::printf("-------------------------\n");
+    for (const dir_entry& e : d.entries)
+        std::printf("%9s Off:%8x Len:%8x\n", lump_name8(e.name).c_str(),
+                    static_cast<unsigned>(e.offset), static_cast<unsigned>(e.length));
+    std::printf("\n\n");
+}
+
+std::string lump_name8(const char name[8]) {
+    return std::string(first8(std::string_view(name, 8)));
+}
+
+std::string_view entry_name(const dir_entry& e) { return first8(std::string_view(e.name, 8)); }
+
+void fix_marker_name(std::string& name, name_rules rules) {
+    if (rules.short_markers && name.size() >= 3 && name[2] == '_' && name[0] == name[1] &&
+        (name[0] == 'P' || name[0] == 'F' || name[0] == 'S')) {
+        std::string_view rest = std::string_view(name).substr(3);
+        if (rest == "END" || rest == "START") {
+            name.erase(0, 1);
+            return;
+        }
+    }
+    if (rules.long_markers) {
+        for (const char* single : {"S_START", "F_START", "P_START", "S_END", "F_END", "P_END"})
+            if (name == single) {
+                name.insert(0, 1, name[0]);
+                return;
+            }
+    }
+}
+
+void write_or_die(const void* data, std::size_t size, std::size_t n, std::FILE* f) {
+    if (size == 0 || n == 0) return;
+    std::clearerr(f);
+    errno = 0;
+    if (std::fwrite(data, size, n, f) != n) write_error(errno);
+}
+
+void write_error(int err) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "I/O error during merge write: %s\n",
+                 err ? std::strerror(err) : "the write came back short");
+    end_run(exit_write_error);
+}
+
+int is_directory(std::string_view path) { return host::is_directory(path) ? 1 : 0; }
+
+void set_extension(std::string& path, std::string_view ext) {
+    if (path.empty()) return;
+    std::size_t dot = host::extension_dot(path);
+    if (dot != std::string::npos) path.erase(dot);
+    path += ext;
+}
+
+std::string lump_to_file_name(std::string_view name) {
+    std::string out;
+    for (char c : name.substr(0, name.find('\0'))) {
+        switch (c) {
+            case '[': out += '@'; break;
+            case '\\': out += '#'; break;
+            case ']': out += '$'; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace tav

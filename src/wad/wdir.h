@@ -1,0 +1,103 @@
+// The WAD format and the in-memory directory.
+//
+// A WAD is a 12-byte header, the lumps' data, and a directory of 16-byte
+// entries (offset, length, 8-character name).  Lumps are found only through
+// the directory; directory order is meaningful (levels, namespaces), and a
+// lookup by name finds the first entry of that name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tav {
+
+// The first 12 bytes of a WAD.
+struct wad_header {
+    char ident[4];        // "IWAD" or "PWAD", not terminated
+    uint32_t lump_count;  // number of directory entries
+    int32_t dir_offset;   // file offset of the first directory entry
+};
+inline constexpr std::size_t wad_header_size = 12;
+
+// One directory entry, laid out as on disk so the array is written in one piece.
+struct dir_entry {
+    int32_t offset;
+    int32_t length;  // 0 for a marker
+    char name[8];    // NUL-padded; no terminator when 8 characters long
+};
+static_assert(sizeof(dir_entry) == 16);
+
+// The marker spellings that every stored name passes through (/1 and /2).
+struct name_rules {
+    bool short_markers = false;  // FF_END becomes F_END
+    bool long_markers = false;   // F_END becomes FF_END
+};
+
+// A directory.  Entries stand in the order they were added and are never
+// removed or reordered; every stored name is in normal form (upper case, marker
+// spelling fixed, NUL-padded).  `first_of_name` holds, for each stored name,
+// the index of its first entry, so a lookup never scans the directory.
+struct wad_dir {
+    std::vector<dir_entry> entries;  // capacity kept a multiple of 256
+    name_rules rules;
+    std::unordered_map<uint64_t, int32_t> first_of_name;
+
+    int32_t count() const { return static_cast<int32_t>(entries.size()); }
+};
+
+void dir_init(wad_dir& d, name_rules rules = {});
+
+// Appends an entry with `name` in normal form.  Returns 0.
+int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name);
+
+// Index of the first entry whose name equals `name` over at most 8
+// characters, ignoring the case of a-z; -1 when there is none.
+int32_t dir_find(std::string_view name, const wad_dir& d);
+
+// Gives entry `index` a new name (normal form), keeping the lookups right.
+void dir_rename(wad_dir& d, int32_t index, std::string_view name);
+
+wad_header read_header_bytes(const unsigned char bytes[wad_header_size]);
+void write_header_bytes(const wad_header& h, unsigned char bytes[wad_header_size]);
+
+// Reads the directory that `header` describes from `f` into the empty `d`.
+// Returns 0 when the whole directory was read, non-zero when it can't lie in
+// the file or a read comes back short.
+int read_dir(const wad_header& header, wad_dir& d, std::FILE* f);
+
+// Writes the directory's entries in the on-disk format with write_or_die.
+void write_dir(const wad_dir& d, std::FILE* f);
+
+// Prints the directory (diagnostic).
+void dump_dir(const wad_dir& d);
+
+// A terminated copy of an 8-byte name field.
+std::string lump_name8(const char name[8]);
+// The name of an entry, without its NUL padding.
+std::string_view entry_name(const dir_entry& e);
+
+// Adjusts a name of at most 8 characters to the marker spelling of `rules`.
+void fix_marker_name(std::string& name, name_rules rules);
+
+// The one write routine of every writer: any short write is a write error,
+// which ends the run with exit code 2.
+void write_or_die(const void* data, std::size_t size, std::size_t n, std::FILE* f);
+// Prints "I/O error during merge write: <reason>" and ends the run with code 2.
+[[noreturn]] void write_error(int err);
+
+// 1 when the path names an existing directory, else 0.
+int is_directory(std::string_view path);
+
+// Replaces the extension of the path's file-name part with `ext` (which holds
+// its '.'), or appends `ext` when the file name has none.  An empty path stays.
+void set_extension(std::string& path, std::string_view ext);
+
+// The lump name in a form usable as a DOS file name: '[' '\' ']' become '@' '#' '$'.
+std::string lump_to_file_name(std::string_view name);
+
+}  // namespace tav

@@ -1,0 +1,208 @@
+#include "wad/wdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/fail.h"
+#include "platform/host.h"
+#include "support/run_tav.h"
+#include "support/wad_builder.h"
+
+namespace tav {
+namespace {
+
+std::string stored(const wad_dir& d, int i) { return std::string(entry_name(d.entries[static_cast<std::size_t>(i)])); }
+
+TEST(dir_add, stores_names_in_normal_form) {
+    wad_dir d;
+    dir_init(d);
+    dir_add(d, 0, 0, "e1m1");
+    dir_add(d, 0, 0, "s_start");
+    dir_add(d, 0, 0, std::string_view("ab\0cd", 5));
+    dir_add(d, 0, 0, "TOOLONGNAME");
+    EXPECT_EQ(stored(d, 0), "E1M1");
+    EXPECT_EQ(stored(d, 1), "S_START");
+    EXPECT_EQ(std::string(d.entries[2].name, 8), std::string("AB\0\0\0\0\0\0", 8));
+    EXPECT_EQ(std::string(d.entries[3].name, 8), "TOOLONGN");
+}
+
+TEST(fix_marker_name, applies_the_marker_spelling_options) {
+    struct {
+        const char* in;
+        bool short_markers, long_markers;
+        const char* out;
+    } cases[] = {
+        {"FF_START", true, false, "F_START"}, {"FF_END", true, false, "F_END"},
+        {"SS_START", true, false, "S_START"}, {"PP_END", true, false, "P_END"},
+        {"F1_START", true, false, "F1_START"}, {"FF1_END", true, false, "FF1_END"},
+        {"FF_ENDX", true, false, "FF_ENDX"},   {"XX_END", true, false, "XX_END"},
+        {"F_START", false, true, "FF_START"},  {"S_END", false, true, "SS_END"},
+        {"S2_START", false, true, "S2_START"}, {"MAP01", false, true, "MAP01"},
+        {"FF_END", false, false, "FF_END"},    {"F_END", false, false, "F_END"},
+        {"FF_END", true, true, "F_END"},       {"F_END", true, true, "FF_END"},
+    };
+    for (auto c : cases) {
+        std::string name = c.in;
+        fix_marker_name(name, {c.short_markers, c.long_markers});
+        EXPECT_EQ(name, c.out) << c.in;
+    }
+}
+
+TEST(dir_add, grows_in_steps_of_256_and_keeps_entries) {
+    wad_dir d;
+    dir_init(d);
+    for (int i = 0; i < 256; ++i) dir_add(d, i, i, "L" + std::to_string(i));
+    EXPECT_EQ(d.entries.capacity(), 256u);
+    dir_add(d, 256, 0, "LAST");
+    EXPECT_EQ(d.entries.capacity(), 512u);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(d.entries[static_cast<std::size_t>(i)].offset, i);
+        EXPECT_EQ(stored(d, i), "L" + std::to_string(i));
+    }
+    for (int i = 257; i < 5000; ++i) dir_add(d, i, 0, "X");
+    EXPECT_EQ(d.entries.capacity() % 256, 0u);
+}
+
+TEST(dir_find, first_match_ignoring_case_over_8_characters) {
+    wad_dir d;
+    dir_init(d);
+    for (const char* n : {"PLAYPAL", "PNAMES", "SKY1", "TEXTURE1", "SKY1"}) dir_add(d, 0, 0, n);
+    struct {
+        const char* name;
+        int index;
+    } cases[] = {{"pnames", 1}, {"TEXTURE1X", 3}, {"PNAME", -1}, {"SKY1", 2}, {"sky1", 2},
+                 {"PLAYPAL", 0}, {"", -1}, {"TEXTURE2", -1}};
+    for (auto c : cases) EXPECT_EQ(dir_find(c.name, d), c.index) << c.name;
+}
+
+TEST(dir_find, agrees_with_a_linear_scan_on_many_names) {
+    wad_dir d;
+    dir_init(d);
+    for (int i = 0; i < 3000; ++i) dir_add(d, 0, 0, "N" + std::to_string(i % 1000));
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(dir_find("n" + std::to_string(i), d), i);
+}
+
+TEST(dir_rename, moves_the_lookup_with_the_name) {
+    wad_dir d;
+    dir_init(d);
+    for (const char* n : {"MAP01", "THINGS", "MAP02", "MAP01"}) dir_add(d, 0, 0, n);
+    dir_rename(d, 0, "map07");
+    EXPECT_EQ(stored(d, 0), "MAP07");
+    EXPECT_EQ(dir_find("MAP07", d), 0);
+    EXPECT_EQ(dir_find("MAP01", d), 3);
+    dir_rename(d, 2, "MAP07");
+    EXPECT_EQ(dir_find("MAP07", d), 0);
+    dir_rename(d, 0, "MAP09");
+    EXPECT_EQ(dir_find("MAP07", d), 2);
+}
+
+struct dir_file {
+    wadtest::temp_dir dir;
+    host::file_ptr f;
+    wad_header header{};
+    explicit dir_file(const std::string& bytes) {
+        wadtest::write_file(dir / "w.wad", bytes);
+        f = host::open_read((dir / "w.wad").string());
+        unsigned char h[12] = {};
+        EXPECT_EQ(std::fread(h, 1, 12, f.get()), bytes.size() < 12 ? bytes.size() : 12u);
+        header = read_header_bytes(h);
+    }
+};
+
+TEST(read_dir, reads_every_entry_in_file_order) {
+    dir_file w(wadtest::wad_bytes({{"a", "xyz"}, {"FF_START", ""}, {"b", "12"}}));
+    wad_dir d;
+    dir_init(d, {true, false});
+    ASSERT_EQ(read_dir(w.header, d, w.f.get()), 0);
+    ASSERT_EQ(d.count(), 3);
+    EXPECT_EQ(stored(d, 0), "A");
+    EXPECT_EQ(stored(d, 1), "F_START");
+    EXPECT_EQ(d.entries[2].offset, 15);
+    EXPECT_EQ(d.entries[2].length, 2);
+}
+
+TEST(read_dir, refuses_a_directory_that_cannot_lie_in_the_file) {
+    std::string good = wadtest::wad_bytes({{"A", "1"}});
+    struct {
+        const char* what;
+        int32_t count, offset;
+        int result;
+    } cases[] = {
+        {"empty directory", 0, 12, 0},
+        {"offset past the end", 1, 1000, 1},
+        {"count beyond the file", 2, 13, 1},
+        {"huge count", 0x7fffffff, 13, 1},
+        {"count read as unsigned", -1, 13, 1},
+        {"negative offset", 1, -16, 1},
+    };
+    for (auto c : cases) {
+        std::string bytes = good;
+        std::string fields;
+        wadtest::put32(fields, c.count);
+        wadtest::put32(fields, c.offset);
+        bytes.replace(4, 8, fields);
+        dir_file w(bytes);
+        wad_dir d;
+        dir_init(d);
+        EXPECT_EQ(read_dir(w.header, d, w.f.get()) != 0, c.result != 0) << c.what;
+        if (c.result) {
+            EXPECT_EQ(d.entries.capacity(), 0u) << c.what;
+        }
+    }
+}
+
+TEST(write_or_die, a_failed_write_ends_the_run_with_code_2) {
+    host::file_ptr full(std::fopen("/dev/full", "wb"));
+    ASSERT_TRUE(full);
+    std::setvbuf(full.get(), nullptr, _IONBF, 0);
+    testing::internal::CaptureStderr();
+    int code = -1;
+    try {
+        char data[100] = {};
+        write_or_die(data, 1, sizeof data, full.get());
+    } catch (const run_end& e) {
+        code = e.code;
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(err.rfind("I/O error during merge write: ", 0), 0u) << err;
+}
+
+TEST(set_extension, replaces_only_the_file_names_extension) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"A\\B.RES", "A\\B.SGN"}, {"A\\B", "A\\B.SGN"}, {"X.D\\B", "X.D\\B.SGN"},
+        {"x.d/b", "x.d/b.SGN"},   {"B.RES", "B.SGN"},   {"..\\x", "..\\x.SGN"},
+        {"", ""},                 {"a.b.c", "a.b.SGN"},
+    };
+    for (auto c : cases) {
+        std::string path = c.in;
+        set_extension(path, ".SGN");
+        EXPECT_EQ(path, c.out) << c.in;
+    }
+}
+
+TEST(lump_to_file_name, replaces_characters_dos_names_cannot_hold) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"STCFN091", "STCFN091"}, {"[AB]", "@AB$"}, {"A\\B", "A#B"}, {"VILE[1", "VILE@1"}};
+    for (auto c : cases) EXPECT_EQ(lump_to_file_name(c.in), c.out) << c.in;
+}
+
+TEST(is_directory, tells_directories_from_files_and_missing_paths) {
+    wadtest::temp_dir t;
+    std::filesystem::create_directory(t / "Sprites");
+    wadtest::write_file(t / "file.bmp", "x");
+    EXPECT_EQ(is_directory((t / "Sprites").string()), 1);
+    EXPECT_EQ(is_directory((t / "SPRITES").string()), 1);
+    EXPECT_EQ(is_directory((t / "file.bmp").string()), 0);
+    EXPECT_EQ(is_directory((t / "missing").string()), 0);
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,100 @@
+// Test-only helpers: WAD files built from (name, bytes) pairs, and an
+// independent reader for checking what tav wrote.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace wadtest {
+
+struct lump {
+    std::string name;
+    std::string data;  // empty for a marker
+};
+
+inline void put32(std::string& out, int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+inline int32_t get32(const std::string& s, std::size_t at) {
+    if (at + 4 > s.size()) throw std::out_of_range("get32 past the end");
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    return static_cast<int32_t>(u);
+}
+
+// Header, lump data back to back, directory last: the layout tav writes.
+inline std::string wad_bytes(const std::vector<lump>& lumps, const char* ident = "PWAD") {
+    std::string data;
+    std::string dir;
+    for (const lump& l : lumps) {
+        put32(dir, static_cast<int32_t>(12 + data.size()));
+        put32(dir, static_cast<int32_t>(l.data.size()));
+        char name[8] = {};
+        std::memcpy(name, l.name.data(), std::min<std::size_t>(8, l.name.size()));
+        dir.append(name, 8);
+        data += l.data;
+    }
+    std::string out(ident, 4);
+    put32(out, static_cast<int32_t>(lumps.size()));
+    put32(out, static_cast<int32_t>(12 + data.size()));
+    return out + data + dir;
+}
+
+inline void write_file(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream f(p, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!f) throw std::runtime_error("cannot write " + p.string());
+}
+
+inline std::string read_file(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot read " + p.string());
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+struct entry {
+    std::string name;
+    int32_t offset;
+    int32_t length;
+    std::string data;
+};
+
+struct parsed_wad {
+    std::string ident;
+    std::vector<entry> entries;
+};
+
+// Reads a WAD independently of the program's own code.
+inline parsed_wad parse_wad(const std::string& bytes) {
+    parsed_wad w;
+    w.ident = bytes.substr(0, 4);
+    int32_t count = get32(bytes, 4);
+    int32_t dir = get32(bytes, 8);
+    for (int32_t i = 0; i < count; ++i) {
+        std::size_t at = static_cast<std::size_t>(dir) + 16 * static_cast<std::size_t>(i);
+        entry e;
+        e.offset = get32(bytes, at);
+        e.length = get32(bytes, at + 4);
+        std::string raw = bytes.substr(at + 8, 8);
+        e.name = raw.substr(0, raw.find('\0'));
+        e.data = bytes.substr(static_cast<std::size_t>(e.offset), static_cast<std::size_t>(e.length));
+        w.entries.push_back(e);
+    }
+    return w;
+}
+
+inline std::vector<std::string> names_of(const parsed_wad& w) {
+    std::vector<std::string> names;
+    for (const entry& e : w.entries) names.push_back(e.name);
+    return names;
+}
+
+}  // namespace wadtest
