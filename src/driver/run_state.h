@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/options.h"
 #include "picture/fonts.h"
@@ -30,7 +31,9 @@ struct wad_output {
     std::string name;
     host::temp_output file;
     wad_header header{};
-    wad_dir dir;  // the lumps written so far
+    wad_dir dir;               // the lumps written so far
+    int64_t data_offset = 0;   // where the next lump's data begins
+    std::vector<unsigned char> copy_buffer;
 };
 
 struct run_state {

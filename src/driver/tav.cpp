@@ -72,6 +72,9 @@ void run_program(run_state& run, int argc, const char* const* argv) {
 }  // namespace tav
 
 int main(int argc, char** argv) {
+    // Progress lines go to standard error by the thousand; a buffer keeps that
+    // cheap, and every summary line on standard output flushes it first.
+    std::setvbuf(stderr, nullptr, _IOFBF, 1 << 14);
     int code = tav::exit_ok;
     try {
         tav::run_state run;

@@ -1,11 +1,46 @@
-// The merge engine: writes the output WAD from the base and the patch file.
+// The merge engine: writes the output WAD from the base and the patch file,
+// class pass by class pass, each lump's data back to back after the header and
+// the directory last.
 #pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "wad/catalogue.h"
 
 namespace tav {
 
 struct run_state;
+struct wad_input;
 
 // Writes the complete output file: header, lumps, directory.
 void merge_wads(run_state& run);
+
+// Copies lump `index` of `in` to the output and adds its entry, under
+// `out_name` when one is given.  A namespace marker is never copied.  A lump
+// whose data lies outside its file ends the run.
+void copy_lump(run_state& run, wad_input& in, int32_t index, std::string_view out_name = {});
+
+// Copies the lump `name` from the input that the class rule picks: the base
+// only when the class is not selected; else the patch first (the base first
+// with /N), the other input when the first lacks it.
+void merge_lump(run_state& run, std::string_view name, bool class_selected);
+
+// One pass over a catalogue group, with its progress and summary lines.
+void merge_catalogue_group(run_state& run, catalogue_group group);
+
+// The level pass.
+void merge_levels(run_state& run);
+
+enum class namespace_kind { sprites, patches, flats };
+// The sprite, patch or flat namespace: markers, lumps, progress and summary.
+void merge_namespace(run_state& run, namespace_kind kind);
+
+// Prints a summary line or a message on standard output, after the progress
+// lines so far (standard error is buffered).
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void print_message(const char* format, ...);
 
 }  // namespace tav

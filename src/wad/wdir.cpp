@@ -77,26 +77,6 @@ int32_t dir_find(std::string_view name, const wad_dir& d) {
     return it == d.first_of_name.end() ? -1 : it->second;
 }
 
-void dir_rename(wad_dir& d, int32_t index, std::string_view name) {
-    dir_entry& e = d.entries.at(static_cast<std::size_t>(index));
-    uint64_t old_key = name_key(entry_name(e));
-    store_name(e, name, d.rules);
-    uint64_t new_key = name_key(entry_name(e));
-    if (old_key == new_key) return;
-    auto old_first = d.first_of_name.find(old_key);
-    if (old_first != d.first_of_name.end() && old_first->second == index) {
-        // The next entry of the old name, if any, becomes its first.
-        d.first_of_name.erase(old_first);
-        for (int32_t i = index + 1; i < d.count(); ++i)
-            if (name_key(entry_name(d.entries[static_cast<std::size_t>(i)])) == old_key) {
-                d.first_of_name.emplace(old_key, i);
-                break;
-            }
-    }
-    auto [new_first, added] = d.first_of_name.try_emplace(new_key, index);
-    if (!added && new_first->second > index) new_first->second = index;
-}
-
 wad_header read_header_bytes(const unsigned char bytes[wad_header_size]) {
     wad_header h;
     std::memcpy(h.ident, bytes, 4);

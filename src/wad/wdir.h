@@ -59,9 +59,6 @@ int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name);
 // characters, ignoring the case of a-z; -1 when there is none.
 int32_t dir_find(std::string_view name, const wad_dir& d);
 
-// Gives entry `index` a new name (normal form), keeping the lookups right.
-void dir_rename(wad_dir& d, int32_t index, std::string_view name);
-
 wad_header read_header_bytes(const unsigned char bytes[wad_header_size]);
 void write_header_bytes(const wad_header& h, unsigned char bytes[wad_header_size]);
 

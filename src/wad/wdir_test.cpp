@@ -84,20 +84,6 @@ TEST(dir_find, agrees_with_a_linear_scan_on_many_names) {
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(dir_find("n" + std::to_string(i), d), i);
 }
 
-TEST(dir_rename, moves_the_lookup_with_the_name) {
-    wad_dir d;
-    dir_init(d);
-    for (const char* n : {"MAP01", "THINGS", "MAP02", "MAP01"}) dir_add(d, 0, 0, n);
-    dir_rename(d, 0, "map07");
-    EXPECT_EQ(stored(d, 0), "MAP07");
-    EXPECT_EQ(dir_find("MAP07", d), 0);
-    EXPECT_EQ(dir_find("MAP01", d), 3);
-    dir_rename(d, 2, "MAP07");
-    EXPECT_EQ(dir_find("MAP07", d), 0);
-    dir_rename(d, 0, "MAP09");
-    EXPECT_EQ(dir_find("MAP07", d), 2);
-}
-
 struct dir_file {
     wadtest::temp_dir dir;
     host::file_ptr f;
