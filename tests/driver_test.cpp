@@ -195,6 +195,16 @@ TEST(driver, names_longer_than_dos_allowed_are_used_whole) {
     EXPECT_TRUE(std::filesystem::exists(t / dir / (std::string(120, 'o') + ".WAD")));
 }
 
+TEST(driver, absolute_paths_are_file_names_not_options) {
+    temp_dir t;
+    write_file(t / "a.wad", empty_wad);
+    write_file(t / "b.wad", empty_wad);
+    std::string root = t.path.string();
+    auto r = run_tav(t.path, {"/I", root + "/a.wad", root + "/B", root + "/c"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(parse_wad(read_file(t / "c.WAD")).ident, "IWAD");
+}
+
 TEST(driver, a_control_file_input_is_refused_while_no_compiler_is_built_in) {
     temp_dir t;
     write_file(t / "a.res", "[lumps]\n");

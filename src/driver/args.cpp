@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/fail.h"
+#include "platform/host.h"
 
 namespace tav {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr std::string_view option_separators = "-/+";
 
 bool is_option_argument(std::string_view a) {
-    return !a.empty() && (a[0] == '-' || a[0] == '/' || a[0] == '+');
+    return !a.empty() && (a[0] == '-' || a[0] == '+' || (a[0] == '/' && !host::is_absolute_path_argument(a)));
 }
 
 bool starts_level_order_file(std::string_view token) {

@@ -114,6 +114,17 @@ bool same_file(std::string_view a, std::string_view b) {
 
 bool file_exists(std::string_view name) { return !name.empty() && exists_here(resolve(name)); }
 
+bool is_absolute_path_argument(std::string_view arg) {
+#ifdef _WIN32
+    (void)arg;
+    return false;
+#else
+    if (arg.size() < 2 || arg[0] != '/') return false;
+    std::size_t last = arg.rfind('/');
+    return file_exists(arg) || (last > 0 && is_directory(arg.substr(0, last)));
+#endif
+}
+
 int64_t stream_size(std::FILE* f) {
     long here = std::ftell(f);
     if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return -1;

@@ -53,6 +53,11 @@ bool make_directory(std::string_view name);
 bool same_file(std::string_view a, std::string_view b);
 bool file_exists(std::string_view name);
 
+// True on POSIX hosts for an argument that begins with '/' and names an
+// existing file, or a file in an existing directory: an absolute path, not an
+// option.  Always false on DOS and Windows, where '/' only starts options.
+bool is_absolute_path_argument(std::string_view arg);
+
 // The size of an open stream's file, or -1 when it can't be told.  The stream's
 // position is kept.
 int64_t stream_size(std::FILE* f);

@@ -49,6 +49,21 @@ TEST(same_file, by_any_spelling_or_link) {
     EXPECT_FALSE(same_file(root + "missing.wad", root + "base.wad"));
 }
 
+TEST(is_absolute_path_argument, paths_in_existing_directories_are_not_options) {
+    wadtest::temp_dir t;
+    wadtest::write_file(t / "base.wad", "1");
+    std::string root = t.path.string();
+    struct {
+        std::string arg;
+        bool path;
+    } cases[] = {
+        {root + "/base.wad", true}, {root + "/BASE", true},   {root + "/new.wad", true},
+        {"/V", false},              {"/Z:maps/order.txt", false}, {"/Z1", false},
+        {root + "/nodir/x.wad", false}, {"/", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(is_absolute_path_argument(c.arg), c.path) << c.arg;
+}
+
 TEST(temp_output, takes_its_name_only_when_committed) {
     wadtest::temp_dir t;
     wadtest::write_file(t / "out.wad", "old");
