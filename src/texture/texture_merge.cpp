@@ -1,9 +1,155 @@
 #include "texture/texture_merge.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/fail.h"
 #include "driver/run_state.h"
+#include "texture/grow.h"
 
 namespace tav {
 
-void prepare_output_textures(run_state&) {}
+namespace {
+
+const uint64_t aashitty_key = tex_name_key("AASHITTY");
+
+uint64_t key_of(const tex_def& td) {
+    return tex_name_key(std::string_view(td.name, 8));
+}
+
+// The game never draws the texture at index 0, so a made-up one takes that
+// place ahead of every real texture.
+tex_def made_up_aashitty() {
+    tex_def td;
+    std::memcpy(td.name, "AASHITTY", 8);
+    td.width = 64;
+    td.height = 64;
+    grow_or_fail(__LINE__, "td.patches", [&] { td.patches.push_back({0, 0, 0, 1, 0}); });
+    return td;
+}
+
+// The first definition of each name over the set's three lists, TEXTURE1
+// first.
+std::unordered_map<uint64_t, const tex_def*> first_definitions(const wad_tex& wt) {
+    std::unordered_map<uint64_t, const tex_def*> index;
+    for (const tex_list* l : {&wt.t1, &wt.t2, &wt.t3})
+        for (const tex_def& td : l->textures) index.try_emplace(key_of(td), &td);
+    return index;
+}
+
+char lower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+}
+
+}  // namespace
+
+void merge_pnames(wad_tex& owt, std::vector<int32_t>& xidx, const wad_tex& base,
+                  const wad_tex& patch, const wad_dir& patch_dir, bool sel_textures) {
+    xidx.clear();
+    const pname_list& bp = base.pnames;
+    const pname_list& pp = patch.pnames;
+    if (bp.count() + pp.count() == 0) return;
+
+    grow_or_fail(__LINE__, "owt.pnames.patchname", [&] { owt.pnames = bp; });
+    std::vector<std::string> names;
+    for (int32_t j = 0; j < pp.count(); ++j) names.push_back(pname_at(pp, j));
+    if (sel_textures)
+        for (const std::string& name : names)
+            if (find_pname(bp, name) < 0) append_pname(owt.pnames, name);
+
+    grow_or_fail(__LINE__, "XIdx", [&] { xidx.resize(names.size()); });
+    for (std::size_t j = 0; j < names.size(); ++j) {
+        const std::string& name = names[j];
+        // A name the patch file holds no lump for must be one of the base's.
+        xidx[j] =
+            dir_find(name, patch_dir) >= 0 ? find_pname(owt.pnames, name) : find_pname(bp, name);
+        // Without textures selected no patch definition is used, so an
+        // untranslatable name does no harm.
+        if (xidx[j] < 0 && sel_textures) {
+            std::printf("Fatal - %s not defined in base or patch wad\n", name.c_str());
+            end_run(exit_error);
+        }
+    }
+}
+
+void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
+                    std::span<const int32_t> xidx, bool sel_textures, bool new_only) {
+    tex_list& out = owt.t1;
+    auto patch_defs = first_definitions(patch);
+
+    // All three base lists go to the output, so nothing of the base is lost.
+    bool first = true;
+    for (const tex_list* l : {&base.t1, &base.t2, &base.t3}) {
+        for (const tex_def& td : l->textures) {
+            if (first && sel_textures) add_texture(out, made_up_aashitty(), true);
+            first = false;
+            if (key_of(td) == aashitty_key) continue;
+            if (!sel_textures || new_only) {
+                add_texture(out, td, true);
+                continue;
+            }
+            auto replacement = patch_defs.find(key_of(td));
+            if (replacement != patch_defs.end())
+                add_texture(out, *replacement->second, false, xidx);
+            else
+                add_texture(out, td, true);
+        }
+    }
+    if (!sel_textures) return;
+
+    auto base_defs = first_definitions(base);
+    std::unordered_set<uint64_t> taken;
+    for (const tex_list* l : {&patch.t1, &patch.t2, &patch.t3})
+        for (const tex_def& td : l->textures) {
+            uint64_t key = key_of(td);
+            if (base_defs.contains(key) || !taken.insert(key).second) continue;
+            add_texture(out, td, false, xidx);
+        }
+}
+
+int compare_textures(const tex_def& a, const tex_def& b) {
+    bool a_first = key_of(a) == aashitty_key;
+    bool b_first = key_of(b) == aashitty_key;
+    if (a_first || b_first) return int{b_first} - int{a_first};
+    std::string_view x = name8(a.name);
+    std::string_view y = name8(b.name);
+    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        unsigned char cx = static_cast<unsigned char>(lower(static_cast<unsigned char>(x[i])));
+        unsigned char cy = static_cast<unsigned char>(lower(static_cast<unsigned char>(y[i])));
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+void sort_textures(tex_list& l) {
+    std::stable_sort(l.textures.begin(), l.textures.end(),
+                     [](const tex_def& a, const tex_def& b) { return compare_textures(a, b) < 0; });
+    l.offs.resize(l.textures.size());
+    int32_t off = 4 + 4 * l.N();
+    for (std::size_t i = 0; i < l.textures.size(); ++i) {
+        l.offs[i] = off;
+        off += tex_header_size + tex_patch_size * l.textures[i].patchcount();
+    }
+}
+
+void prepare_output_textures(run_state& run) {
+    for (wad_input* in : {&run.base_wad, &run.patch_wad}) {
+        init_wad_tex(in->tex);
+        if (!in->file) continue;
+        read_pnames(in->dir, in->file.get(), in->tex, in->name);
+        read_textures(in->dir, in->file.get(), in->tex, in->name);
+    }
+    init_wad_tex(run.owt);
+    std::vector<int32_t> xidx;
+    const options& o = run.opts;
+    merge_pnames(run.owt, xidx, run.base_wad.tex, run.patch_wad.tex, run.patch_wad.dir,
+                 o.sel_textures);
+    merge_textures(run.owt, run.base_wad.tex, run.patch_wad.tex, xidx, o.sel_textures, o.new_only);
+    if (run.owt.t1.N() > 0) sort_textures(run.owt.t1);
+}
 
 }  // namespace tav

@@ -1,0 +1,406 @@
+#include "texture/texture_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "driver/run_state.h"
+#include "support/program_inputs.h"
+#include "support/run_tav.h"
+#include "support/texture_lumps.h"
+#include "support/wad_builder.h"
+
+namespace tav {
+namespace {
+
+tex_def def(const char* name, int16_t width = 64, std::vector<tex_patch> patches = {{}}) {
+    tex_def td;
+    std::memcpy(td.name, name, std::min<std::size_t>(8, std::strlen(name)));
+    td.width = width;
+    td.height = 128;
+    td.patches = std::move(patches);
+    return td;
+}
+
+tex_def made_aashitty() {
+    tex_def td = def("AASHITTY", 64, {{0, 0, 0, 1, 0}});
+    td.height = 64;
+    return td;
+}
+
+bool same_definition(const tex_def& a, const tex_def& b) {
+    auto fields = [](const tex_def& d) {
+        std::vector<int> f = {d.width, d.height, d.masked, d.coldir};
+        for (const tex_patch& p : d.patches)
+            f.insert(f.end(), {p.originx, p.originy, p.patch, p.stepdir, p.colormap});
+        return f;
+    };
+    return std::memcmp(a.name, b.name, 8) == 0 && fields(a) == fields(b);
+}
+
+void add(tex_list& l, std::vector<tex_def> defs) {
+    for (const tex_def& td : defs) add_texture(l, td, true);
+}
+
+// Each definition as "NAME/width", which tells base and patch definitions apart.
+std::vector<std::string> listing(const tex_list& l) {
+    std::vector<std::string> out;
+    for (const tex_def& td : l.textures)
+        out.push_back(std::string(name8(td.name)) + "/" + std::to_string(td.width));
+    return out;
+}
+
+std::vector<std::string> names_of(const pname_list& pl) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < pl.count(); ++i) out.push_back(pname_at(pl, i));
+    return out;
+}
+
+wad_dir dir_of(std::vector<const char*> names) {
+    wad_dir d;
+    dir_init(d);
+    for (const char* n : names) dir_add(d, 12, 0, n);
+    return d;
+}
+
+TEST(merge_pnames, no_names_at_all_make_nothing) {
+    wad_tex owt, base, patch;
+    std::vector<int32_t> xidx = {7};
+    merge_pnames(owt, xidx, base, patch, dir_of({"P1"}), true);
+    EXPECT_EQ(pname_count(owt), 0);
+    EXPECT_TRUE(xidx.empty());
+}
+
+TEST(merge_pnames, appends_the_patch_names_the_base_lacks_and_translates_them) {
+    wad_tex base, patch;
+    for (const char* n : {"WALL1", "WALL2", "SHARED"}) add_pname(base.pnames, n);
+    for (const char* n : {"shared", "NEW1", "NEW1", "WALL1", "NEW2"}) append_pname(patch.pnames, n);
+    wad_dir patch_dir = dir_of({"NEW1", "NEW2", "SHARED"});
+    struct {
+        bool selected;
+        std::vector<std::string> names;
+        std::vector<int32_t> xidx;
+    } cases[] = {
+        {true, {"WALL1", "WALL2", "SHARED", "NEW1", "NEW1", "NEW2"}, {2, 3, 3, 0, 5}},
+        // Not selected: the patch's own names have no place, which harms
+        // nobody, since no patch definition is taken.
+        {false, {"WALL1", "WALL2", "SHARED"}, {2, -1, -1, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        wad_tex owt;
+        std::vector<int32_t> xidx;
+        merge_pnames(owt, xidx, base, patch, patch_dir, c.selected);
+        EXPECT_EQ(names_of(owt.pnames), c.names) << c.selected;
+        EXPECT_EQ(xidx, c.xidx) << c.selected;
+    }
+}
+
+TEST(merge_pnames, a_selected_patch_name_without_a_lump_or_base_name_ends_the_run) {
+    wad_tex base, patch, owt;
+    add_pname(base.pnames, "WALL1");
+    add_pname(patch.pnames, "wall1");
+    add_pname(patch.pnames, "GHOST");
+    std::vector<int32_t> xidx;
+    std::string out = wadtest::fatal_output(
+        [&] { merge_pnames(owt, xidx, base, patch, dir_of({"OTHER"}), true); });
+    EXPECT_EQ(out, "Fatal - GHOST not defined in base or patch wad\n");
+}
+
+// The inputs of the examples below: a base TEXTURE1 of AASHITTY, WALL2 and
+// BRICK1 (width 1) and a patch TEXTURE1 of WALL2 and NEWTEX (width 2).
+struct example_sets {
+    wad_tex base, patch;
+    std::vector<int32_t> xidx = {0, 1};
+    example_sets() {
+        add_pname(base.pnames, "P0");
+        add_pname(base.pnames, "P1");
+        add_pname(patch.pnames, "P0");
+        add_pname(patch.pnames, "P1");
+        add(base.t1, {def("AASHITTY", 1), def("WALL2", 1), def("BRICK1", 1)});
+        add(patch.t1, {def("WALL2", 2), def("NEWTEX", 2)});
+    }
+};
+
+TEST(merge_textures, the_worked_examples) {
+    struct {
+        const char* what;
+        bool selected, new_only;
+        std::vector<std::string> merged, sorted;
+    } cases[] = {
+        {"textures selected",
+         true,
+         false,
+         {"AASHITTY/64", "WALL2/2", "BRICK1/1", "NEWTEX/2"},
+         {"AASHITTY/64", "BRICK1/1", "NEWTEX/2", "WALL2/2"}},
+        {"new only",
+         true,
+         true,
+         {"AASHITTY/64", "WALL2/1", "BRICK1/1", "NEWTEX/2"},
+         {"AASHITTY/64", "BRICK1/1", "NEWTEX/2", "WALL2/1"}},
+        {"textures not selected", false, false, {"WALL2/1", "BRICK1/1"}, {"BRICK1/1", "WALL2/1"}},
+    };
+    for (const auto& c : cases) {
+        example_sets s;
+        wad_tex owt;
+        merge_textures(owt, s.base, s.patch, s.xidx, c.selected, c.new_only);
+        EXPECT_EQ(listing(owt.t1), c.merged) << c.what;
+        sort_textures(owt.t1);
+        EXPECT_EQ(listing(owt.t1), c.sorted) << c.what;
+        EXPECT_EQ(owt.t2.N() + owt.t3.N(), 0);
+    }
+}
+
+TEST(merge_textures, the_made_up_aashitty_places_the_first_patch_once) {
+    example_sets s;
+    wad_tex owt;
+    merge_textures(owt, s.base, s.patch, s.xidx, true, false);
+    EXPECT_TRUE(same_definition(owt.t1.textures[0], made_aashitty()));
+    EXPECT_EQ(owt.t1.offs, (std::vector<int32_t>{20, 52, 84, 116}));
+}
+
+TEST(merge_textures, a_base_without_definitions_gets_no_aashitty) {
+    example_sets s;
+    s.base.t1 = {};
+    wad_tex owt;
+    merge_textures(owt, s.base, s.patch, s.xidx, true, false);
+    EXPECT_EQ(listing(owt.t1), (std::vector<std::string>{"WALL2/2", "NEWTEX/2"}));
+}
+
+TEST(merge_textures, patch_definitions_get_translated_indices) {
+    wad_tex base, patch, owt;
+    add(base.t1, {def("OLD", 1, {{0, 0, 0, 1, 0}})});
+    add(patch.t1,
+        {def("OLD", 2, {{4, 4, 3, 1, 0}}), def("NEW", 2, {{0, 0, 1, 1, 0}, {0, 0, 3, 1, 0}})});
+    std::vector<int32_t> xidx = {5, 6, 7, 120};
+    merge_textures(owt, base, patch, xidx, true, false);
+    ASSERT_EQ(listing(owt.t1), (std::vector<std::string>{"AASHITTY/64", "OLD/2", "NEW/2"}));
+    EXPECT_EQ(owt.t1.textures[1].patches[0].patch, 120);
+    EXPECT_EQ(owt.t1.textures[2].patches[0].patch, 6);
+    EXPECT_EQ(owt.t1.textures[2].patches[1].patch, 120);
+    EXPECT_EQ(patch.t1.textures[1].patches[1].patch, 3);
+}
+
+TEST(merge_textures, a_patch_texture_with_an_index_outside_its_pnames_ends_the_run) {
+    wad_tex base, patch, owt;
+    add(base.t1, {def("OLD", 1)});
+    add(patch.t1, {def("NEW", 2, {{0, 0, 0, 1, 0}, {0, 0, 2, 1, 0}})});
+    std::vector<int32_t> xidx = {0, 1};
+    std::string out =
+        wadtest::fatal_output([&] { merge_textures(owt, base, patch, xidx, true, false); });
+    EXPECT_EQ(out, "Fatal - texture NEW uses patch 2, which is not in the patch wad's PNAMES\n");
+
+    // Without textures selected the patch definition is never used.
+    wad_tex unselected;
+    merge_textures(unselected, base, patch, {}, false, false);
+    EXPECT_EQ(listing(unselected.t1), (std::vector<std::string>{"OLD/1"}));
+}
+
+TEST(merge_textures, a_patch_texture2_definition_replaces_a_base_texture1_one) {
+    wad_tex base, patch, owt;
+    add(base.t1, {def("WALL2", 1), def("BRICK1", 1)});
+    add(patch.t2, {def("wall2", 2)});
+    add(patch.t3, {def("WALL2", 3), def("BRICK1", 3)});
+    merge_textures(owt, base, patch, std::vector<int32_t>{0}, true, false);
+    EXPECT_EQ(listing(owt.t1), (std::vector<std::string>{"AASHITTY/64", "wall2/2", "BRICK1/3"}));
+}
+
+// A DOOM 1 IWAD holds TEXTURE1 and TEXTURE2; the output keeps both in its one
+// TEXTURE1, under the same rules.
+TEST(merge_textures, base_texture2_and_texture3_definitions_are_kept) {
+    wad_tex base, patch;
+    add(base.t1, {def("T1A", 1), def("AASHITTY", 1)});
+    add(base.t2, {def("T2A", 1), def("aashitty", 1), def("T2B", 1)});
+    add(base.t3, {def("T3A", 1)});
+    add(patch.t1, {def("T2B", 2), def("NEWA", 2)});
+    add(patch.t2, {def("T3A", 2), def("newa", 3), def("NEWB", 2)});
+    add(patch.t3, {def("T1A", 2), def("NEWB", 3), def("NEWC", 2)});
+    std::vector<int32_t> xidx = {0};
+    struct {
+        const char* what;
+        bool selected, new_only;
+        std::vector<std::string> merged;
+    } cases[] = {
+        {"textures selected",
+         true,
+         false,
+         {"AASHITTY/64", "T1A/2", "T2A/1", "T2B/2", "T3A/2", "NEWA/2", "NEWB/2", "NEWC/2"}},
+        {"new only",
+         true,
+         true,
+         {"AASHITTY/64", "T1A/1", "T2A/1", "T2B/1", "T3A/1", "NEWA/2", "NEWB/2", "NEWC/2"}},
+        {"textures not selected", false, false, {"T1A/1", "T2A/1", "T2B/1", "T3A/1"}},
+    };
+    for (const auto& c : cases) {
+        wad_tex owt;
+        merge_textures(owt, base, patch, xidx, c.selected, c.new_only);
+        EXPECT_EQ(listing(owt.t1), c.merged) << c.what;
+    }
+
+    wad_tex only_t2;
+    add(only_t2.t2, {def("T2A", 1)});
+    wad_tex owt;
+    merge_textures(owt, only_t2, wad_tex{}, {}, true, false);
+    EXPECT_EQ(listing(owt.t1), (std::vector<std::string>{"AASHITTY/64", "T2A/1"}));
+}
+
+TEST(merge_textures, a_patch_aashitty_is_new_only_when_the_base_has_none) {
+    wad_tex with, without, patch;
+    add(with.t3, {def("AASHITTY", 1)});
+    add(with.t1, {def("BASE", 1)});
+    add(without.t1, {def("BASE", 1)});
+    add(patch.t1, {def("AASHITTY", 2)});
+    wad_tex a, b;
+    merge_textures(a, with, patch, std::vector<int32_t>{0}, true, false);
+    merge_textures(b, without, patch, std::vector<int32_t>{0}, true, false);
+    EXPECT_EQ(listing(a.t1), (std::vector<std::string>{"AASHITTY/64", "BASE/1"}));
+    EXPECT_EQ(listing(b.t1), (std::vector<std::string>{"AASHITTY/64", "BASE/1", "AASHITTY/2"}));
+}
+
+TEST(compare_textures, aashitty_first_then_names_ignoring_case) {
+    struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"AASHITTY", "AASHITTY", 0},
+        {"aashitty", "AASHITTY", 0},
+        {"AASHITTY", "AAAA", -1},
+        {"AAAA", "aashitty", 1},
+        {"_X", "AX", -1},
+        {"a_", "AA", -1},
+        {"WALL", "WALL2", -1},
+        {"wall2", "WALL2", 0},
+        {"BRICK10", "BRICK2", -1},
+        {"ZZ", "ab", 1},
+        {"Z9", "Z_", -1},
+    };
+    for (auto c : cases) {
+        int got = compare_textures(def(c.a), def(c.b));
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(sort_textures, sorts_and_lays_out_the_offsets) {
+    tex_list l;
+    add(l, {def("ZED", 1, {{}, {}}), def("AASHITTY", 1), def("alpha", 1, {}), def("Mid", 1)});
+    sort_textures(l);
+    EXPECT_EQ(listing(l), (std::vector<std::string>{"AASHITTY/1", "alpha/1", "Mid/1", "ZED/1"}));
+    EXPECT_EQ(l.offs, (std::vector<int32_t>{20, 52, 74, 106}));
+}
+
+// Writes the two WADs and runs the texture steps of a run on them.
+struct texture_run {
+    wadtest::temp_dir dir;
+    run_state run;
+    std::string printed;
+
+    texture_run(const std::vector<wadtest::lump>& base, const std::vector<wadtest::lump>& patch,
+                bool selected = true) {
+        wadtest::write_file(dir / "base.wad", wadtest::wad_bytes(base));
+        wadtest::write_file(dir / "patch.wad", wadtest::wad_bytes(patch));
+        EXPECT_TRUE(wadtest::load_input(run.base_wad, dir / "base.wad"));
+        EXPECT_TRUE(wadtest::load_input(run.patch_wad, dir / "patch.wad"));
+        run.opts.sel_textures = selected;
+    }
+    std::string written_texture1() const {
+        std::vector<unsigned char> b = texture1_lump(run.owt);
+        return std::string(b.begin(), b.end());
+    }
+    std::string written_pnames() const {
+        std::vector<unsigned char> b = pnames_lump(run.owt);
+        return std::string(b.begin(), b.end());
+    }
+};
+
+TEST(prepare_output_textures, inputs_without_texture_lumps_give_an_empty_set) {
+    texture_run t({{"PLAYPAL", "x"}}, {});
+    prepare_output_textures(t.run);
+    EXPECT_EQ(definition_count(t.run.owt), 0);
+    EXPECT_EQ(pname_count(t.run.owt), 0);
+    EXPECT_TRUE(t.written_texture1().empty());
+    EXPECT_TRUE(t.written_pnames().empty());
+}
+
+TEST(prepare_output_textures, merges_and_sorts_the_two_files) {
+    using wadtest::texture;
+    texture_run t(
+        {{"PNAMES", wadtest::pnames_bytes({"WALLP", "DOORP"})},
+         {"TEXTURE1", wadtest::texture_bytes({{"WALL", 64, 128, {{0, 0, 0}}},
+                                              {"DOOR", 64, 72, {{0, 0, 1}, {32, 0, 0}}}})},
+         {"TEXTURE2", wadtest::texture_bytes({{"BASE2", 32, 32, {{0, 0, 1}}}})}},
+        {{"PNAMES", wadtest::pnames_bytes({"NEWP", "doorp"})},
+         {"NEWP", "patch picture"},
+         {"TEXTURE1", wadtest::texture_bytes({{"DOOR", 128, 128, {{1, 1, 1}, {2, 2, 0}}},
+                                              {"ADDED", 16, 16, {{0, 0, 0}}}})}});
+    prepare_output_textures(t.run);
+    EXPECT_EQ(wadtest::parse_pnames(t.written_pnames()),
+              (std::vector<std::string>{"WALLP", "DOORP", "NEWP"}));
+    EXPECT_EQ(wadtest::parse_textures(t.written_texture1()),
+              (std::vector<texture>{{"AASHITTY", 64, 64, {{0, 0, 0}}},
+                                    {"ADDED", 16, 16, {{0, 0, 2}}},
+                                    {"BASE2", 32, 32, {{0, 0, 1}}},
+                                    {"DOOR", 128, 128, {{1, 1, 1}, {2, 2, 2}}},
+                                    {"WALL", 64, 128, {{0, 0, 0}}}}));
+    EXPECT_EQ(definition_count(t.run.base_wad.tex), 3);
+    EXPECT_EQ(definition_count(t.run.patch_wad.tex), 2);
+}
+
+// Merging a Freedoom IWAD's set with itself gives each of its definitions once,
+// unchanged, sorted, behind the made-up AASHITTY, and the same PNAMES.
+void check_self_merge(const char* path, long expected_definitions) {
+    texture_run t({}, {});
+    ASSERT_TRUE(wadtest::load_input(t.run.base_wad, path));
+    ASSERT_TRUE(wadtest::load_input(t.run.patch_wad, path));
+    prepare_output_textures(t.run);
+    const wad_tex& base = t.run.base_wad.tex;
+    const tex_list& out = t.run.owt.t1;
+
+    EXPECT_EQ(t.run.owt.pnames.patchname, base.pnames.patchname);
+    ASSERT_EQ(out.N(), expected_definitions);
+    EXPECT_TRUE(same_definition(out.textures[0], made_aashitty()));
+
+    std::unordered_map<std::string, const tex_def*> in_base;
+    for (const tex_list* l : {&base.t1, &base.t2, &base.t3})
+        for (const tex_def& td : l->textures) in_base.try_emplace(std::string(name8(td.name)), &td);
+    EXPECT_EQ(static_cast<long>(in_base.size()), expected_definitions);
+    for (int32_t i = 1; i < out.N(); ++i) {
+        const tex_def& td = out.textures[static_cast<std::size_t>(i)];
+        EXPECT_LT(compare_textures(out.textures[static_cast<std::size_t>(i - 1)], td), 0)
+            << "definition " << i << " is out of order or twice: " << name8(td.name);
+        auto it = in_base.find(std::string(name8(td.name)));
+        ASSERT_NE(it, in_base.end()) << name8(td.name);
+        EXPECT_TRUE(same_definition(td, *it->second)) << name8(td.name);
+    }
+
+    // Written, the lump is laid out behind its table as the offsets say.
+    std::vector<unsigned char> lump = texture1_lump(t.run.owt);
+    std::string bytes(lump.begin(), lump.end());
+    std::vector<wadtest::texture> parsed = wadtest::parse_textures(bytes);
+    ASSERT_EQ(static_cast<long>(parsed.size()), expected_definitions);
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+        EXPECT_EQ(parsed[i].name, name8(out.textures[i].name));
+        EXPECT_EQ(wadtest::get32(bytes, 4 + 4 * i), out.offs[i]);
+    }
+}
+
+TEST(freedoom, freedoom2_merged_with_itself_gives_every_definition_once) {
+    const char* path = "/usr/share/games/doom/freedoom2.wad";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "skipped: " << path << " is missing (apt-get install freedoom)";
+    // Its TEXTURE1 holds 903 definitions, AASHITTY among them.
+    check_self_merge(path, 903);
+}
+
+TEST(freedoom, freedoom1_merged_with_itself_keeps_texture2) {
+    const char* path = "/usr/share/games/doom/freedoom1.wad";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "skipped: " << path << " is missing (apt-get install freedoom)";
+    // 741 in TEXTURE1 (AASHITTY among them) and 162 in TEXTURE2.
+    check_self_merge(path, 741 + 162);
+}
+
+}  // namespace
+}  // namespace tav
