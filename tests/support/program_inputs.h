@@ -38,6 +38,9 @@ std::string fatal_output(F&& f) {
         f();
     } catch (const tav::run_end& end) {
         code = end.code;
+    } catch (...) {
+        testing::internal::GetCapturedStdout();
+        throw;
     }
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, tav::exit_error) << out;
@@ -48,7 +51,12 @@ std::string fatal_output(F&& f) {
 template <class F>
 std::string printed(F&& f) {
     testing::internal::CaptureStdout();
-    f();
+    try {
+        f();
+    } catch (...) {
+        testing::internal::GetCapturedStdout();
+        throw;
+    }
     return testing::internal::GetCapturedStdout();
 }
 
