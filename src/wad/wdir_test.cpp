@@ -84,6 +84,18 @@ TEST(dir_find, agrees_with_a_linear_scan_on_many_names) {
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(dir_find("n" + std::to_string(i), d), i);
 }
 
+TEST(dump_dir, lists_every_entry) {
+    wad_dir d;
+    dir_init(d);
+    dir_add(d, 12, 768, "PLAYPAL");
+    dir_add(d, 0x1234, 0, "S_START");
+    testing::internal::CaptureStdout();
+    dump_dir(d);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Wad directory:\nRESOURCE  OFFSET   LENGTH\n-------------------------\n"
+              "  PLAYPAL Off:       c Len:     300\n  S_START Off:    1234 Len:       0\n\n\n");
+}
+
 struct dir_file {
     wadtest::temp_dir dir;
     host::file_ptr f;
