@@ -41,8 +41,9 @@ std::unordered_map<uint64_t, const tex_def*> first_definitions(const wad_tex& wt
     return index;
 }
 
-char lower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+unsigned char lower(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
 }
 
 }  // namespace
@@ -118,8 +119,8 @@ int compare_textures(const tex_def& a, const tex_def& b) {
     std::string_view x = name8(a.name);
     std::string_view y = name8(b.name);
     for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        unsigned char cx = static_cast<unsigned char>(lower(static_cast<unsigned char>(x[i])));
-        unsigned char cy = static_cast<unsigned char>(lower(static_cast<unsigned char>(y[i])));
+        unsigned char cx = lower(x[i]);
+        unsigned char cy = lower(y[i]);
         if (cx != cy) return cx < cy ? -1 : 1;
     }
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);

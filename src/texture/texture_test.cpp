@@ -319,6 +319,16 @@ TEST(texture1_lump, follows_the_layout_with_its_length) {
     EXPECT_EQ(definition_count(wt), 3);
 }
 
+TEST(texture1_lump, a_definition_with_more_patches_than_16_bits_count_is_refused) {
+    wad_tex wt;
+    wt.t1.textures.push_back(def("HUGE", std::vector<tex_patch>(32768)));
+    wt.t1.offs.push_back(8);
+    EXPECT_EQ(wadtest::fatal_output([&] { texture1_lump(wt); }),
+              "Fatal - texture HUGE has 32768 patches, more than a texture can hold\n");
+    wt.t1.textures[0].patches.pop_back();
+    EXPECT_EQ(texture1_lump(wt).size(), 4u + 4 + 22 + 10 * 32767);
+}
+
 TEST(pnames_lump, is_the_count_and_the_block) {
     wad_tex wt;
     for (const char* n : {"A", "LONGER12", "b"}) add_pname(wt.pnames, n);
