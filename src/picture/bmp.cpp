@@ -1,0 +1,170 @@
+#include "picture/bmp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/bytes.h"
+#include "picture/palette.h"
+#include "platform/host.h"
+#include "wad/wdir.h"
+
+namespace tav {
+
+namespace {
+
+constexpr std::size_t file_header_size = 14;
+constexpr std::size_t info_header_size = 40;
+constexpr std::size_t palette_size = 1024;
+constexpr std::size_t written_data_offset = file_header_size + info_header_size + palette_size;
+constexpr int max_bmp_side = 32767;
+
+std::size_t row_size(int width) {
+    return (static_cast<std::size_t>(width) + 3) / 4 * 4;
+}
+
+// The info-header sizes that share the 40-byte layout in front: BITMAPINFOHEADER,
+// BITMAPV4HEADER and BITMAPV5HEADER.
+bool known_info_size(uint32_t size) {
+    return size == 40 || size == 108 || size == 124;
+}
+
+void refuse(std::string_view path, const std::string& reason) {
+    std::printf("Warning: %.*s is not an uncompressed 8-bit BMP: %s\n",
+                static_cast<int>(path.size()), path.data(), reason.c_str());
+}
+
+bool read_exactly(std::FILE* f, unsigned char* into, std::size_t n) {
+    return std::fread(into, 1, n, f) == n;
+}
+
+}  // namespace
+
+std::string lump_file_name(std::string_view directory, std::string_view lump_name,
+                           std::string_view extension) {
+    std::string file(directory);
+    if (!file.empty()) file += '\\';
+    file += lump_to_file_name(lump_name);
+    file += extension;
+    return file;
+}
+
+void write_bmp(const pixel_block& block, std::string_view path) {
+    // Written under a temporary name, so that a run that ends in the middle
+    // leaves no partial file and keeps an older file of that name.
+    host::temp_output f;
+    if (!f.create(path)) {
+        std::printf("Cannot open %.*s for write\n", static_cast<int>(path.size()), path.data());
+        return;
+    }
+    const std::size_t rowsize = row_size(block.width);
+    const std::size_t image_size = rowsize * static_cast<std::size_t>(block.height);
+
+    unsigned char head[written_data_offset] = {};
+    head[0] = 'B';
+    head[1] = 'M';
+    put_le32(head + 2, static_cast<int32_t>(image_size + written_data_offset));
+    put_le32(head + 10, static_cast<int32_t>(written_data_offset));
+    put_le32(head + 14, static_cast<int32_t>(info_header_size));
+    put_le32(head + 18, block.width);
+    put_le32(head + 22, block.height);  // positive: bottom row first
+    put_le16(head + 26, 1);             // planes
+    put_le16(head + 28, 8);             // bits per pixel
+    put_le32(head + 34, static_cast<int32_t>(image_size));
+    put_le32(head + 46, 256);  // colours used
+    put_le32(head + 50, 256);  // important colours
+    unsigned char* quad = head + file_header_size + info_header_size;
+    for (const auto& rgb : game_palette) {
+        quad[0] = rgb[2];
+        quad[1] = rgb[1];
+        quad[2] = rgb[0];
+        quad += 4;
+    }
+    write_or_die(head, 1, sizeof head, f.file());
+
+    std::vector<unsigned char> row(rowsize, 0);
+    for (int y = block.height - 1; y >= 0; --y) {
+        auto first = block.pixels.begin() + static_cast<std::ptrdiff_t>(y) * block.stride;
+        std::copy(first, first + block.width, row.begin());
+        write_or_die(row.data(), 1, row.size(), f.file());
+    }
+    if (int err = f.commit()) write_error(err);
+}
+
+pixel_block read_bmp(std::string_view path) {
+    host::file_ptr f = host::open_read(path);
+    if (!f) {
+        std::printf("Warning: %.*s not supplied as .BMP, must be base resource\n",
+                    static_cast<int>(path.size()), path.data());
+        return {};
+    }
+    unsigned char head[file_header_size + info_header_size];
+    if (!read_exactly(f.get(), head, file_header_size + 4)) {
+        refuse(path, "the file is too short");
+        return {};
+    }
+    if (head[0] != 'B' || head[1] != 'M') {
+        refuse(path, "it does not start with BM");
+        return {};
+    }
+    const uint32_t info_size = static_cast<uint32_t>(get_le32(head + 14));
+    if (!known_info_size(info_size)) {
+        refuse(path, "an info header of " + std::to_string(info_size) + " bytes");
+        return {};
+    }
+    if (!read_exactly(f.get(), head + file_header_size + 4, info_header_size - 4)) {
+        refuse(path, "the file is too short");
+        return {};
+    }
+    const uint32_t data_offset = static_cast<uint32_t>(get_le32(head + 10));
+    const int32_t width = get_le32(head + 18);
+    const int32_t stored_height = get_le32(head + 22);
+    const int bits = get_le16(head + 28);
+    const uint32_t compression = static_cast<uint32_t>(get_le32(head + 30));
+    if (bits != 8) {
+        refuse(path, std::to_string(bits) + " bits per pixel");
+        return {};
+    }
+    if (compression != 0) {
+        refuse(path, "compression method " + std::to_string(compression));
+        return {};
+    }
+    // A negative height means the rows are stored top row first.
+    const bool top_down = stored_height < 0;
+    const int64_t height = std::llabs(static_cast<int64_t>(stored_height));
+    if (width <= 0 || height == 0 || width > max_bmp_side || height > max_bmp_side) {
+        refuse(path, "a size of " + std::to_string(width) + " X " + std::to_string(stored_height) +
+                         " (each side must be 1 to 32767)");
+        return {};
+    }
+
+    const std::size_t stride = row_size(width);
+    const std::size_t data_size = stride * static_cast<std::size_t>(height);
+    const int64_t file_size = host::stream_size(f.get());
+    if (data_offset < file_header_size + info_size || file_size < 0 ||
+        static_cast<int64_t>(data_offset) + static_cast<int64_t>(data_size) > file_size) {
+        refuse(path, "its pixel data does not lie inside the file");
+        return {};
+    }
+    pixel_block block;
+    block.pixels.resize(data_size);
+    if (std::fseek(f.get(), static_cast<long>(data_offset), SEEK_SET) != 0 ||
+        !read_exactly(f.get(), block.pixels.data(), data_size)) {
+        refuse(path, "the file ends early");
+        return {};
+    }
+    if (!top_down) {
+        for (std::size_t low = 0, high = static_cast<std::size_t>(height) - 1; low < high;
+             ++low, --high)
+            std::swap_ranges(block.pixels.begin() + static_cast<std::ptrdiff_t>(low * stride),
+                             block.pixels.begin() + static_cast<std::ptrdiff_t>((low + 1) * stride),
+                             block.pixels.begin() + static_cast<std::ptrdiff_t>(high * stride));
+    }
+    block.stride = static_cast<int>(stride);
+    block.width = width;
+    block.height = static_cast<int>(height);
+    return block;
+}
+
+}  // namespace tav

@@ -1,0 +1,35 @@
+// 8-bit BMP files: the pictures the resource compiler reads, and the files it
+// leaves for rendered signs.  Pixel values are the game's palette indices in
+// both directions; no colour is converted.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "picture/picture.h"
+
+namespace tav {
+
+// The file the program looks for (or writes) for a lump: `directory`, a
+// backslash, the lump name with the characters DOS file names can't hold
+// rewritten by lump_to_file_name ("[" "\" "]" become "@" "#" "$"), and
+// `extension`.  So SPRITES and VILE[1 give SPRITES\VILE@1.BMP.  An empty
+// directory gives the file name alone.  Paths a user wrote are used as written
+// and never pass through here.
+std::string lump_file_name(std::string_view directory, std::string_view lump_name,
+                           std::string_view extension = ".BMP");
+
+// Writes the block as an uncompressed 8-bit BMP with the game palette, bottom
+// row first, each row padded with zeros to a multiple of 4 bytes.  When the
+// file can't be created it prints "Cannot open %s for write" and returns; a
+// write error ends the run and leaves no partial file.
+void write_bmp(const pixel_block& block, std::string_view path);
+
+// Reads an uncompressed 8-bit BMP (bottom-up, or top-down with a negative
+// height) into a block of top row first, `stride` = `width` rounded up to a
+// multiple of 4.  A file that won't open, or that is anything else, is
+// reported with a warning and gives an empty block (stride, width and height
+// 0); the caller then treats the picture as not supplied.
+pixel_block read_bmp(std::string_view path);
+
+}  // namespace tav

@@ -1,0 +1,128 @@
+#include "picture/picture.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "common/bytes.h"
+#include "wad/wdir.h"
+
+namespace tav {
+
+namespace {
+
+constexpr unsigned char column_end = 255;
+
+bool fits_16_bits(int v) {
+    return v >= INT16_MIN && v <= INT16_MAX;
+}
+
+void refuse(std::string_view name, const char* reason) {
+    std::printf("Warning: %.*s can't be made a picture: %s\n", static_cast<int>(name.size()),
+                name.data(), reason);
+}
+
+}  // namespace
+
+int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool auto_offsets,
+                   picture& p, std::string_view name) {
+    p = picture{};
+    if (block.width < 0 || block.height < 0) {
+        refuse(name, "its size is negative");
+        return 1;
+    }
+    if (block.height > max_picture_height) {
+        refuse(name, ("it is " + std::to_string(block.height) +
+                      " rows high, and a picture holds at most 255")
+                         .c_str());
+        return 1;
+    }
+    if (block.width > max_picture_width) {
+        refuse(name, ("it is " + std::to_string(block.width) +
+                      " columns wide, and a picture holds at most 32767")
+                         .c_str());
+        return 1;
+    }
+    if (block.stride < block.width ||
+        (block.height > 0 && block.pixels.size() < static_cast<std::size_t>(block.height - 1) *
+                                                           static_cast<std::size_t>(block.stride) +
+                                                       static_cast<std::size_t>(block.width))) {
+        refuse(name, "its pixel rows are incomplete");
+        return 1;
+    }
+    if (auto_offsets) {
+        leftoffset = block.width / 2 - 1;
+        topoffset = block.height - 5;
+    }
+    if (!fits_16_bits(leftoffset) || !fits_16_bits(topoffset)) {
+        refuse(name, "its offsets don't fit in 16 bits");
+        return 1;
+    }
+
+    p.width = static_cast<int16_t>(block.width);
+    p.height = static_cast<int16_t>(block.height);
+    p.leftoffset = static_cast<int16_t>(leftoffset);
+    p.topoffset = static_cast<int16_t>(topoffset);
+    p.coloffs.resize(static_cast<std::size_t>(block.width));
+    const int32_t data_start = 8 + 4 * block.width;
+
+    std::vector<unsigned char>& out = p.posts;
+    for (int x = 0; x < block.width; ++x) {
+        p.coloffs[static_cast<std::size_t>(x)] = data_start + static_cast<int32_t>(out.size());
+        std::size_t length_at = 0;
+        bool open = false;
+        for (int y = 0; y < block.height; ++y) {
+            unsigned char pixel =
+                block.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(block.stride) +
+                             static_cast<std::size_t>(x)];
+            if (pixel == transparent_index) {
+                if (open) out.push_back(0);
+                open = false;
+                continue;
+            }
+            if (open) {
+                ++out[length_at];
+            } else {
+                out.push_back(static_cast<unsigned char>(y));
+                length_at = out.size();
+                out.push_back(1);
+                out.push_back(0);
+                open = true;
+            }
+            out.push_back(pixel);
+        }
+        if (open) out.push_back(0);
+        out.push_back(column_end);
+    }
+    out.shrink_to_fit();
+    return 0;
+}
+
+int32_t picture_size(const picture& p) {
+    return static_cast<int32_t>(8 + 4 * p.coloffs.size() + p.posts.size());
+}
+
+std::vector<unsigned char> picture_lump(const picture& p) {
+    std::vector<unsigned char> img(static_cast<std::size_t>(picture_size(p)));
+    put_le16(img.data(), p.width);
+    put_le16(img.data() + 2, p.height);
+    put_le16(img.data() + 4, p.leftoffset);
+    put_le16(img.data() + 6, p.topoffset);
+    unsigned char* at = img.data() + 8;
+    for (int32_t offset : p.coloffs) {
+        put_le32(at, offset);
+        at += 4;
+    }
+    std::copy(p.posts.begin(), p.posts.end(), at);
+    return img;
+}
+
+long write_picture(std::FILE* f, long position, const picture& p) {
+    std::vector<unsigned char> img = picture_lump(p);
+    errno = 0;
+    if (std::fseek(f, position, SEEK_SET) != 0) write_error(errno);
+    write_or_die(img.data(), 1, img.size(), f);
+    return position + static_cast<long>(img.size());
+}
+
+}  // namespace tav

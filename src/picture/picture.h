@@ -1,0 +1,66 @@
+// The game's column picture format, and pixel blocks.
+//
+// A picture lump is an 8-byte header (width, height, leftoffset, topoffset,
+// signed 16-bit each), one 32-bit offset per column counted from the start of
+// the lump, and the columns' post lists.  A post is: start row, pixel count n,
+// a filler 0, n palette indices top to bottom, a filler 0; a column's list
+// ends with the byte 255.  Transparent pixels are not stored.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace tav {
+
+// The palette index that means "no pixel" in a pixel block.
+inline constexpr unsigned char transparent_index = 247;
+
+// The largest picture the format can hold: a post's start row is one byte and
+// 255 ends a column, so rows 0 to 254 can start a post; the width is a signed
+// 16-bit field.
+inline constexpr int max_picture_height = 255;
+inline constexpr int max_picture_width = 32767;
+
+// An 8-bit image of palette indices: `height` rows of `stride` bytes, top row
+// first, of which the first `width` bytes of each row are the image.
+struct pixel_block {
+    std::vector<unsigned char> pixels;
+    int stride = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A picture in memory: the header fields, the column offsets (already counted
+// from the start of the lump) and the column data exactly as it follows the
+// offset table in the lump.
+struct picture {
+    int16_t width = 0;
+    int16_t height = 0;
+    int16_t leftoffset = 0;
+    int16_t topoffset = 0;
+    std::vector<int32_t> coloffs;
+    std::vector<unsigned char> posts;
+};
+
+// Fills `p` from the block, one post per run of opaque pixels.  With
+// `auto_offsets` the offsets become width / 2 - 1 and height - 5 (the origin a
+// wall patch is usually drawn from); otherwise the given ones are used.
+// A block the format can't hold (taller than 255 rows, wider than 32767
+// columns, or offsets outside 16 bits) is refused with a warning that names
+// `name`; `p` is then left empty.  Returns 0, or 1 when refused.
+int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool auto_offsets,
+                   picture& p, std::string_view name);
+
+// The byte length of the picture's lump.
+int32_t picture_size(const picture& p);
+
+// The whole lump as it is stored in a WAD.
+std::vector<unsigned char> picture_lump(const picture& p);
+
+// Writes the lump at `position` of `f` with write_or_die and returns the
+// position behind it.  A failed seek is a write error.
+long write_picture(std::FILE* f, long position, const picture& p);
+
+}  // namespace tav
