@@ -12,17 +12,8 @@ namespace tav {
 
 namespace {
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string_view first8(std::string_view name) {
-    name = name.substr(0, 8);
-    return name.substr(0, name.find('\0'));
-}
-
 void set_slot(char* slot, std::string_view name) {
-    std::string_view n = first8(name);
+    std::string_view n = lump_name_part(name);
     std::memset(slot, 0, 8);
     std::memcpy(slot, n.data(), n.size());
 }
@@ -148,17 +139,8 @@ void put16(std::vector<unsigned char>& out, int16_t v) {
 
 }  // namespace
 
-uint64_t tex_name_key(std::string_view name) {
-    char field[8] = {};
-    std::string_view n = first8(name);
-    for (std::size_t i = 0; i < n.size(); ++i) field[i] = upper(n[i]);
-    uint64_t key;
-    std::memcpy(&key, field, sizeof key);
-    return key;
-}
-
 std::string_view name8(const char* field) {
-    return first8(std::string_view(field, 8));
+    return lump_name_part(std::string_view(field, 8));
 }
 
 void init_wad_tex(wad_tex& wt) {
@@ -175,7 +157,7 @@ std::string pname_at(const pname_list& pl, int32_t index) {
 }
 
 int32_t find_pname(const pname_list& pl, std::string_view name) {
-    auto it = pl.first_of_name.find(tex_name_key(name));
+    auto it = pl.first_of_name.find(lump_name_key(name));
     return it == pl.first_of_name.end() ? -1 : it->second;
 }
 
@@ -188,7 +170,7 @@ void append_pname(pname_list& pl, std::string_view name) {
     grow_or_fail(__LINE__, "pl->patchname", [&] { pl.patchname.resize(pl.patchname.size() + 8); });
     set_slot(pl.patchname.data() + 8 * static_cast<std::size_t>(index), name);
     grow_or_fail(__LINE__, "pl->patchname[0]",
-                 [&] { pl.first_of_name.try_emplace(tex_name_key(name), index); });
+                 [&] { pl.first_of_name.try_emplace(lump_name_key(name), index); });
 }
 
 void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
@@ -251,7 +233,7 @@ void read_pnames(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_view
         pl.first_of_name.reserve(static_cast<std::size_t>(count));
         for (int32_t i = 0; i < count; ++i)
             pl.first_of_name.try_emplace(
-                tex_name_key(
+                lump_name_key(
                     std::string_view(pl.patchname.data() + 8 * static_cast<std::size_t>(i), 8)),
                 i);
     });

@@ -73,9 +73,6 @@ struct wad_tex {
     pname_list pnames;
 };
 
-// The lookup key of a name: its first 8 characters up to a NUL, a-z made
-// upper case.  Names compare equal exactly when their keys do.
-uint64_t tex_name_key(std::string_view name);
 // The name field of a definition or a slot as text of at most 8 characters.
 std::string_view name8(const char* field);
 

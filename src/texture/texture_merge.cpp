@@ -15,10 +15,10 @@ namespace tav {
 
 namespace {
 
-const uint64_t aashitty_key = tex_name_key("AASHITTY");
+const uint64_t aashitty_key = lump_name_key("AASHITTY");
 
 uint64_t key_of(const tex_def& td) {
-    return tex_name_key(std::string_view(td.name, 8));
+    return lump_name_key(std::string_view(td.name, 8));
 }
 
 // The game never draws the texture at index 0, so a made-up one takes that

@@ -17,24 +17,8 @@ constexpr std::size_t growth_step = 256;
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The first 8 characters of a name, or fewer up to its first NUL.
-std::string_view first8(std::string_view name) {
-    name = name.substr(0, 8);
-    return name.substr(0, name.find('\0'));
-}
-
-// The lookup key of a name: its first 8 characters, upper-cased, NUL-padded.
-uint64_t name_key(std::string_view name) {
-    char field[8] = {};
-    std::string_view n = first8(name);
-    for (std::size_t i = 0; i < n.size(); ++i) field[i] = upper(n[i]);
-    uint64_t key;
-    std::memcpy(&key, field, sizeof key);
-    return key;
-}
-
 void store_name(dir_entry& e, std::string_view name, name_rules rules) {
-    std::string work(first8(name));
+    std::string work(lump_name_part(name));
     for (char& c : work) c = upper(c);
     fix_marker_name(work, rules);
     std::memset(e.name, 0, sizeof e.name);
@@ -57,6 +41,20 @@ void make_room(wad_dir& d) {
 
 }  // namespace
 
+std::string_view lump_name_part(std::string_view name) {
+    name = name.substr(0, 8);
+    return name.substr(0, name.find('\0'));
+}
+
+uint64_t lump_name_key(std::string_view name) {
+    char field[8] = {};
+    std::string_view n = lump_name_part(name);
+    for (std::size_t i = 0; i < n.size(); ++i) field[i] = upper(n[i]);
+    uint64_t key;
+    std::memcpy(&key, field, sizeof key);
+    return key;
+}
+
 void dir_init(wad_dir& d, name_rules rules) {
     d.entries = {};
     d.first_of_name = {};
@@ -68,12 +66,12 @@ int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name) {
     dir_entry e{offset, length, {}};
     store_name(e, name, d.rules);
     d.entries.push_back(e);
-    d.first_of_name.try_emplace(name_key(entry_name(e)), d.count() - 1);
+    d.first_of_name.try_emplace(lump_name_key(entry_name(e)), d.count() - 1);
     return 0;
 }
 
 int32_t dir_find(std::string_view name, const wad_dir& d) {
-    auto it = d.first_of_name.find(name_key(name));
+    auto it = d.first_of_name.find(lump_name_key(name));
     return it == d.first_of_name.end() ? -1 : it->second;
 }
 
@@ -134,10 +132,10 @@ void dump_dir(const wad_dir& d) {
 }
 
 std::string lump_name8(const char name[8]) {
-    return std::string(first8(std::string_view(name, 8)));
+    return std::string(lump_name_part(std::string_view(name, 8)));
 }
 
-std::string_view entry_name(const dir_entry& e) { return first8(std::string_view(e.name, 8)); }
+std::string_view entry_name(const dir_entry& e) { return lump_name_part(std::string_view(e.name, 8)); }
 
 void fix_marker_name(std::string& name, name_rules rules) {
     if (rules.short_markers && name.size() >= 3 && name[2] == '_' && name[0] == name[1] &&

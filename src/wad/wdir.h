@@ -73,6 +73,11 @@ void write_dir(const wad_dir& d, std::FILE* f);
 // Prints the directory (diagnostic).
 void dump_dir(const wad_dir& d);
 
+// The first 8 characters of a name, or fewer up to its first NUL.
+std::string_view lump_name_part(std::string_view name);
+// The lookup key of a name: its first 8 characters upper-cased, NUL-padded.
+uint64_t lump_name_key(std::string_view name);
+
 // A terminated copy of an 8-byte name field.
 std::string lump_name8(const char name[8]);
 // The name of an entry, without its NUL padding.
