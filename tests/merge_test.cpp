@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/run_tav.h"
+#include "support/texture_lumps.h"
 #include "support/wad_builder.h"
 
 namespace {
@@ -95,6 +96,26 @@ TEST(merge, passes_write_their_classes_in_the_fixed_order) {
     EXPECT_EQ(names_of(m), (names{"DEMO1", "MAP01", "THINGS", "GENMIDI", "DSPISTOL", "D_RUNNIN",
                                   "DSRADIO", "HELP", "S_START", "TROOA1", "S_END", "P_START",
                                   "WALL", "P_END", "F_START", "FLOOR1", "F_END"}));
+}
+
+TEST(merge, texture_lumps_come_from_the_merged_set_after_the_levels) {
+    std::vector<lump> base = {{"GENMIDI", "midi"},
+                              {"TEXTURE2", wadtest::texture_bytes({{"TWO", 8, 8, {{}, {}, {}}}})},
+                              {"PNAMES", wadtest::pnames_bytes({"P0"})},
+                              {"TEXTURE1", wadtest::texture_bytes({{"ONE", 8, 8, {{}}}})},
+                              {"MAP01", ""},
+                              {"THINGS", "t"}};
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"-T"}}) {
+        merged m = merge(base, {}, args);
+        ASSERT_EQ(m.run.exit_code, 0) << m.run.out;
+        EXPECT_EQ(names_of(m), (names{"MAP01", "THINGS", "TEXTURE1", "PNAMES", "GENMIDI"}));
+        // ONE and TWO with 1 and 3 placements, and with T selected the made-up
+        // first definition with 1.
+        int made_up = args.empty() ? 1 : 0;
+        EXPECT_EQ(m.out.entries[2].length, 4 + 26 * (2 + made_up) + 10 * (1 + 3 + made_up));
+        EXPECT_EQ(m.out.entries[3].length, 4 + 8 * 1);
+        EXPECT_EQ(contains(m.run.out, "TEXTURE1s"), args.empty()) << m.run.out;
+    }
 }
 
 TEST(merge, catalogue_pass_messages) {
