@@ -107,8 +107,8 @@ void init_fonts(sign_fonts& fonts) {
 }
 
 const picture* find_glyph(const sign_fonts& fonts, int font, int c) {
-    if (c < first_glyph_char || c > last_glyph_char) return nullptr;
     const std::vector<picture>& glyphs = font == 0 ? fonts.small : fonts.big;
+    if (c < first_glyph_char || c > last_glyph_char || glyphs.size() != glyph_count) return nullptr;
     return &glyphs[static_cast<std::size_t>(c - first_glyph_char)];
 }
 

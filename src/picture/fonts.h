@@ -28,7 +28,7 @@ struct sign_fonts {
 void init_fonts(sign_fonts& fonts);
 
 // The glyph of `c` in font `font` (0 small, anything else big), or null when
-// `c` has none (outside 33 to 93).  Fonts must have been prepared.
+// `c` has none (outside 33 to 93) or the fonts have not been prepared.
 const picture* find_glyph(const sign_fonts& fonts, int font, int c);
 
 }  // namespace tav

@@ -140,5 +140,11 @@ TEST(find_glyph, has_none_outside_33_to_93) {
     EXPECT_EQ(find_glyph(fonts(), 7, 'A'), find_glyph(fonts(), 1, 'A'));
 }
 
+TEST(find_glyph, has_none_before_the_fonts_are_prepared) {
+    sign_fonts unprepared;
+    EXPECT_EQ(find_glyph(unprepared, 0, 'A'), nullptr);
+    EXPECT_EQ(find_glyph(unprepared, 1, '0'), nullptr);
+}
+
 }  // namespace
 }  // namespace tav

@@ -17,9 +17,9 @@ bool fits_16_bits(int v) {
     return v >= INT16_MIN && v <= INT16_MAX;
 }
 
-void refuse(std::string_view name, const char* reason) {
+void refuse(std::string_view name, const std::string& reason) {
     std::printf("Warning: %.*s can't be made a picture: %s\n", static_cast<int>(name.size()),
-                name.data(), reason);
+                name.data(), reason.c_str());
 }
 
 }  // namespace
@@ -32,15 +32,13 @@ int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool
         return 1;
     }
     if (block.height > max_picture_height) {
-        refuse(name, ("it is " + std::to_string(block.height) +
-                      " rows high, and a picture holds at most 255")
-                         .c_str());
+        refuse(name, "it is " + std::to_string(block.height) +
+                         " rows high, and a picture holds at most 255");
         return 1;
     }
     if (block.width > max_picture_width) {
-        refuse(name, ("it is " + std::to_string(block.width) +
-                      " columns wide, and a picture holds at most 32767")
-                         .c_str());
+        refuse(name, "it is " + std::to_string(block.width) +
+                         " columns wide, and a picture holds at most 32767");
         return 1;
     }
     if (block.stride < block.width ||

@@ -20,11 +20,6 @@ char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool has_glyph(char c) {
-    int code = static_cast<unsigned char>(c);
-    return code >= first_glyph_char && code <= last_glyph_char;
-}
-
 // Applies the command that `text` starts with (the characters behind the
 // backslash) to `seg`; returns how many characters it takes, or 0 when the
 // text starts with no command.
@@ -103,12 +98,11 @@ void close_segment(sign_layout& layout, const text_seg& seg) {
 void add_char(const sign_fonts& fonts, sign_layout& layout, text_seg& seg, char c) {
     if (c == '\r' || c == '\n') return;
     c = upper(c);
-    if (has_glyph(c)) {
-        const picture& g = *find_glyph(fonts, seg.font, static_cast<unsigned char>(c));
+    if (const picture* g = find_glyph(fonts, seg.font, static_cast<unsigned char>(c))) {
         seg.text += c;
-        seg.width += g.width;
+        seg.width += g->width;
         int& height = layout.line_height[static_cast<std::size_t>(seg.line)];
-        height = std::max<int>(height, g.height);
+        height = std::max<int>(height, g->height);
     } else {
         seg.text += ' ';
         seg.width += blank_width;
@@ -198,11 +192,12 @@ pixel_block render_sign(const sign_fonts& fonts, const options& opts, int min_wi
         if (line_halign[l] == 2) pen = block.width - line_width;
         pen += s.x;
         for (char c : s.text) {
-            if (!has_glyph(c)) {
+            const picture* found = find_glyph(fonts, s.font, static_cast<unsigned char>(c));
+            if (!found) {
                 pen += blank_width;
                 continue;
             }
-            const picture& g = *find_glyph(fonts, s.font, static_cast<unsigned char>(c));
+            const picture& g = *found;
             int y = line_top[l] - g.topoffset;
             if (g.height < line_height) {
                 if (s.valign == 2) y = line_top[l] + line_height - g.height;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "picture/bmp.h"
 #include "picture/palette.h"
 #include "support/picture_decoder.h"
+#include "support/run_tav.h"
 
 namespace tav {
 namespace {
@@ -335,6 +337,22 @@ TEST(render_sign, lists_the_segments_when_verbose) {
     testing::internal::CaptureStdout();
     render_sign(fonts(), options{}, 0, "\\bHi there");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(render_sign, a_sign_goes_through_a_bmp_file_into_a_picture_unchanged) {
+    wadtest::temp_dir dir;
+    std::string path = (dir / "TROOA1.BMP").string();
+    pixel_block sign = render("\\yHELLO\\n\\f1\\bDOOM");
+    write_bmp(sign, path);
+    pixel_block read = read_bmp(path);
+    picture p;
+    ASSERT_EQ(encode_picture(read, 3, 4, false, p, path), 0);
+    wadtest::decoded_picture d = wadtest::decode_picture(picture_lump(p));
+    EXPECT_EQ(d.width, 64);
+    EXPECT_EQ(d.height, 32);
+    EXPECT_EQ(d.leftoffset, 3);
+    EXPECT_EQ(d.topoffset, 4);
+    EXPECT_EQ(d.pixels, sign.pixels);
 }
 
 TEST(translate_colour, maps_through_the_colour_table_and_the_shade) {
