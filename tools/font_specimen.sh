@@ -4,4 +4,4 @@
 # after building: cmake --build --preset default
 set -e
 build/default/font_specimen docs/font-specimen.bmp
-convert docs/font-specimen.bmp docs/font-specimen.png
+convert docs/font-specimen.bmp -strip -define png:exclude-chunks=date,time docs/font-specimen.png
