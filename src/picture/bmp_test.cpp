@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture/palette.h"
+#include "support/picture_fixtures.h"
 #include "support/run_tav.h"
 #include "support/wad_builder.h"
 
@@ -32,13 +33,7 @@ pixel_block block_of(int width, int height) {
     return b;
 }
 
-std::vector<unsigned char> image_of(const pixel_block& b) {
-    std::vector<unsigned char> out;
-    for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x)
-            out.push_back(b.pixels[static_cast<std::size_t>(y * b.stride + x)]);
-    return out;
-}
+using wadtest::image_of;
 
 // A BMP file built field by field, so that tests can get every field wrong.
 struct bmp_fields {

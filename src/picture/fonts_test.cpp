@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/picture_decoder.h"
+#include "support/picture_fixtures.h"
 
 namespace tav {
 namespace {
@@ -15,12 +16,7 @@ struct glyph_size {
 };
 
 const sign_fonts& fonts() {
-    static const sign_fonts f = [] {
-        sign_fonts made;
-        init_fonts(made);
-        return made;
-    }();
-    return f;
+    return wadtest::ready_fonts();
 }
 
 wadtest::decoded_picture decoded(int font, int c) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/picture_decoder.h"
+#include "support/picture_fixtures.h"
 
 namespace tav {
 namespace {
@@ -28,14 +29,7 @@ picture encoded(const pixel_block& b, int left = 0, int top = 0, bool auto_offse
     return p;
 }
 
-// The block's image, row by row, without the bytes past `width`.
-std::vector<unsigned char> image_of(const pixel_block& b) {
-    std::vector<unsigned char> out;
-    for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x)
-            out.push_back(b.pixels[static_cast<std::size_t>(y * b.stride + x)]);
-    return out;
-}
+using wadtest::image_of;
 
 TEST(encode_picture, writes_the_posts_of_each_column) {
     struct {

@@ -8,6 +8,7 @@
 #include "picture/bmp.h"
 #include "picture/palette.h"
 #include "support/picture_decoder.h"
+#include "support/picture_fixtures.h"
 #include "support/run_tav.h"
 
 namespace tav {
@@ -16,12 +17,7 @@ namespace {
 constexpr unsigned char T = transparent_index;
 
 const sign_fonts& fonts() {
-    static const sign_fonts f = [] {
-        sign_fonts made;
-        init_fonts(made);
-        return made;
-    }();
-    return f;
+    return wadtest::ready_fonts();
 }
 
 pixel_block render(std::string_view text, int min_width = 0) {
