@@ -173,8 +173,8 @@ void append_pname(pname_list& pl, std::string_view name) {
                  [&] { pl.first_of_name.try_emplace(lump_name_key(name), index); });
 }
 
-void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
-                 std::span<const int32_t> xidx) {
+void append_texture(tex_list& ol, const tex_def& td, bool keep_indices,
+                    std::span<const int32_t> xidx) {
     tex_def copy;
     std::memcpy(copy.name, td.name, sizeof copy.name);
     copy.masked = td.masked;
@@ -207,16 +207,28 @@ void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
         }
     }
 
-    int32_t n = ol.N();
-    grow_or_fail(__LINE__, "ol->offs", [&] { ol.offs.reserve(ol.offs.size() + 1); });
-    grow_or_fail(__LINE__, "ol->textures", [&] { ol.textures.reserve(ol.textures.size() + 1); });
+    grow_or_fail(__LINE__, "ol->textures", [&] { ol.textures.push_back(std::move(copy)); });
+}
+
+void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
+                 std::span<const int32_t> xidx) {
+    append_texture(ol, td, keep_indices, xidx);
     // The offset table grows by 4 bytes, moving every definition behind it.
+    grow_or_fail(__LINE__, "ol->offs", [&] { ol.offs.push_back(0); });
     for (int32_t& off : ol.offs) off += 4;
-    int32_t next = n == 0 ? 8
-                          : ol.offs.back() + tex_header_size +
-                                tex_patch_size * ol.textures.back().patchcount();
-    ol.offs.push_back(next);
-    ol.textures.push_back(std::move(copy));
+    std::size_t n = ol.textures.size();
+    ol.offs[n - 1] = n == 1 ? 8
+                            : ol.offs[n - 2] + tex_header_size +
+                                  tex_patch_size * ol.textures[n - 2].patchcount();
+}
+
+void lay_out_offsets(tex_list& l) {
+    grow_or_fail(__LINE__, "ol->offs", [&] { l.offs.resize(l.textures.size()); });
+    int32_t off = 4 + 4 * l.N();
+    for (std::size_t i = 0; i < l.textures.size(); ++i) {
+        l.offs[i] = off;
+        off += tex_header_size + tex_patch_size * l.textures[i].patchcount();
+    }
 }
 
 void read_pnames(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_view file_name) {

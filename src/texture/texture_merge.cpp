@@ -86,30 +86,31 @@ void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
     bool first = true;
     for (const tex_list* l : {&base.t1, &base.t2, &base.t3}) {
         for (const tex_def& td : l->textures) {
-            if (first && sel_textures) add_texture(out, made_up_aashitty(), true);
+            if (first && sel_textures) append_texture(out, made_up_aashitty(), true);
             first = false;
             if (key_of(td) == aashitty_key) continue;
             if (!sel_textures || new_only) {
-                add_texture(out, td, true);
+                append_texture(out, td, true);
                 continue;
             }
             auto replacement = patch_defs.find(key_of(td));
             if (replacement != patch_defs.end())
-                add_texture(out, *replacement->second, false, xidx);
+                append_texture(out, *replacement->second, false, xidx);
             else
-                add_texture(out, td, true);
+                append_texture(out, td, true);
         }
     }
-    if (!sel_textures) return;
-
-    auto base_defs = first_definitions(base);
-    std::unordered_set<uint64_t> taken;
-    for (const tex_list* l : {&patch.t1, &patch.t2, &patch.t3})
-        for (const tex_def& td : l->textures) {
-            uint64_t key = key_of(td);
-            if (base_defs.contains(key) || !taken.insert(key).second) continue;
-            add_texture(out, td, false, xidx);
-        }
+    if (sel_textures) {
+        auto base_defs = first_definitions(base);
+        std::unordered_set<uint64_t> taken;
+        for (const tex_list* l : {&patch.t1, &patch.t2, &patch.t3})
+            for (const tex_def& td : l->textures) {
+                uint64_t key = key_of(td);
+                if (base_defs.contains(key) || !taken.insert(key).second) continue;
+                append_texture(out, td, false, xidx);
+            }
+    }
+    lay_out_offsets(out);
 }
 
 int compare_textures(const tex_def& a, const tex_def& b) {
@@ -129,12 +130,7 @@ int compare_textures(const tex_def& a, const tex_def& b) {
 void sort_textures(tex_list& l) {
     std::stable_sort(l.textures.begin(), l.textures.end(),
                      [](const tex_def& a, const tex_def& b) { return compare_textures(a, b) < 0; });
-    l.offs.resize(l.textures.size());
-    int32_t off = 4 + 4 * l.N();
-    for (std::size_t i = 0; i < l.textures.size(); ++i) {
-        l.offs[i] = off;
-        off += tex_header_size + tex_patch_size * l.textures[i].patchcount();
-    }
+    lay_out_offsets(l);
 }
 
 void prepare_output_textures(run_state& run) {
