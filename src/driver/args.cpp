@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view option_separators = "-/+";
 
 bool is_option_argument(std::string_view a) {
-    return !a.empty() && (a[0] == '-' || a[0] == '+' || (a[0] == '/' && !host::is_absolute_path_argument(a)));
+    return !a.empty() &&
+           (a[0] == '-' || a[0] == '+' || (a[0] == '/' && !host::is_absolute_path_argument(a)));
 }
 
 bool starts_level_order_file(std::string_view token) {
@@ -93,16 +94,35 @@ namespace {
 // The options field of a class letter, in either case; null for any other character.
 bool options::*class_field(char letter) {
     switch (letter) {
-        case 'L': case 'l': return &options::sel_lumps;
-        case 'W': case 'w': return &options::sel_wads;
-        case 'T': case 't': return &options::sel_textures;
-        case 'E': case 'e': return &options::sel_effects;
-        case 'M': case 'm': return &options::sel_musics;
-        case 'G': case 'g': return &options::sel_graphics;
-        case 'S': case 's': return &options::sel_sprites;
-        case 'P': case 'p': return &options::sel_patches;
-        case 'F': case 'f': return &options::sel_flats;
-        default: return nullptr;
+        case 'L':
+        case 'l':
+            return &options::sel_lumps;
+        case 'W':
+        case 'w':
+            return &options::sel_wads;
+        case 'T':
+        case 't':
+            return &options::sel_textures;
+        case 'E':
+        case 'e':
+            return &options::sel_effects;
+        case 'M':
+        case 'm':
+            return &options::sel_musics;
+        case 'G':
+        case 'g':
+            return &options::sel_graphics;
+        case 'S':
+        case 's':
+            return &options::sel_sprites;
+        case 'P':
+        case 'p':
+            return &options::sel_patches;
+        case 'F':
+        case 'f':
+            return &options::sel_flats;
+        default:
+            return nullptr;
     }
 }
 
@@ -118,21 +138,34 @@ void set_all_classes(options& opts, bool value) {
 
 void apply_general_option(options& opts, const std::string& token) {
     switch (token[0]) {
-        case 'V': case 'v': opts.verbose = true; break;
-        case 'I': case 'i':
+        case 'V':
+        case 'v':
+            opts.verbose = true;
+            break;
+        case 'I':
+        case 'i':
             opts.write_iwad = true;
             opts.short_markers = true;
             break;
-        case 'N': case 'n': opts.new_only = true; break;
-        case 'X': case 'x':
+        case 'N':
+        case 'n':
+            opts.new_only = true;
+            break;
+        case 'X':
+        case 'x':
             opts.new_only = true;
             opts.short_markers = true;
             set_all_classes(opts, false);
             opts.sel_textures = opts.sel_sprites = opts.sel_flats = true;
             break;
-        case '1': opts.short_markers = true; break;
-        case '2': opts.long_markers = true; break;
-        case 'Z': case 'z':
+        case '1':
+            opts.short_markers = true;
+            break;
+        case '2':
+            opts.long_markers = true;
+            break;
+        case 'Z':
+        case 'z':
             if (token.size() < 2) break;
             if (token[1] == '0') opts.level_order = level_order_mode::replace;
             if (token[1] == '1') opts.level_order = level_order_mode::base_first;

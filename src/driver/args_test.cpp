@@ -66,7 +66,8 @@ TEST(split_args, parameters_beyond_the_limit_end_the_run) {
     } catch (const run_end& e) {
         code = e.code;
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Only 3 parameters allowed on command line\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Only 3 parameters allowed on command line\n");
     EXPECT_EQ(code, 1);
     EXPECT_EQ(split_args({"a", "/V", "b", "+T", "c", "/N"}, -1, 3).params.size(), 3u);
 }
@@ -94,7 +95,8 @@ TEST(apply_options, class_selection_follows_the_first_selection) {
         {{"+L", "/X"}, "TSF"},
         {{"+tsf"}, "TSF"},
     };
-    for (auto& c : cases) EXPECT_EQ(selection(options_of(c.args)), c.selected) << testing::PrintToString(c.args);
+    for (auto& c : cases)
+        EXPECT_EQ(selection(options_of(c.args)), c.selected) << testing::PrintToString(c.args);
 }
 
 TEST(apply_options, general_options) {
@@ -143,14 +145,16 @@ TEST(apply_options, level_order) {
 TEST(apply_options, unknown_options_warn_and_the_run_goes_on) {
     testing::internal::CaptureStdout();
     options o = options_of({"/Q", "/V"});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: command line option: Q not understood\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Warning: command line option: Q not understood\n");
     EXPECT_TRUE(o.verbose);
 }
 
 TEST(collect_args, environment_words_come_first) {
     setenv("TAV_TEST_ARGS", " -W\t/V  ", 1);
     const char* argv[] = {"tav", "+TSF", "a"};
-    EXPECT_EQ(collect_args("TAV_TEST_ARGS", 3, argv), (std::vector<std::string>{"-W", "/V", "+TSF", "a"}));
+    EXPECT_EQ(collect_args("TAV_TEST_ARGS", 3, argv),
+              (std::vector<std::string>{"-W", "/V", "+TSF", "a"}));
     unsetenv("TAV_TEST_ARGS");
     EXPECT_EQ(collect_args("TAV_TEST_ARGS", 3, argv), (std::vector<std::string>{"+TSF", "a"}));
 }

@@ -17,13 +17,20 @@ namespace tav {
 
 // One input file: the base or the patch.
 struct wad_input {
-    std::string name;      // as the program spells it, ending in ".WAD" once opened
-    host::file_ptr file;   // null until opened
+    std::string name;     // as the program spells it, ending in ".WAD" once opened
+    host::file_ptr file;  // null until opened
     int64_t file_size = 0;
-    wad_header header{};   // the first 12 bytes as read (zero where the file is shorter)
-    wad_dir dir;           // empty unless the header is "IWAD" or "PWAD"
+    wad_header header{};  // the first 12 bytes as read (zero where the file is shorter)
+    wad_dir dir;          // empty unless the header is "IWAD" or "PWAD"
     wad_tex tex;
-    wad_scan scan;         // levels and namespace ranges of `dir`
+    wad_scan scan;  // levels and namespace ranges of `dir`
+};
+
+// Lump data not yet copied: adjacent lumps of one input are copied in one go.
+struct pending_copy {
+    wad_input* from = nullptr;
+    int64_t offset = 0;
+    int64_t length = 0;
 };
 
 // The output file, written under a temporary name until the run commits it.
@@ -31,8 +38,9 @@ struct wad_output {
     std::string name;
     host::temp_output file;
     wad_header header{};
-    wad_dir dir;               // the lumps written so far
-    int64_t data_offset = 0;   // where the next lump's data begins
+    wad_dir dir;              // the lumps written so far
+    int64_t data_offset = 0;  // where the next lump's data begins
+    pending_copy pending;     // counted in data_offset, not yet written
     std::vector<unsigned char> copy_buffer;
 };
 

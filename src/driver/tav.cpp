@@ -52,7 +52,7 @@ void run_program(run_state& run, int argc, const char* const* argv) {
     name_rules rules{run.opts.short_markers, run.opts.long_markers};
     dir_init(run.base_wad.dir, rules);
     dir_init(run.patch_wad.dir, rules);
-    dir_init(run.out_wad.dir, rules);
+    dir_init(run.out_wad.dir, rules, /*indexed=*/false);
 
     if (int code = open_wads(run)) {
         report_open_failure(run, code);
@@ -74,7 +74,8 @@ void run_program(run_state& run, int argc, const char* const* argv) {
 int main(int argc, char** argv) {
     // Progress lines go to standard error by the thousand; a buffer keeps that
     // cheap, and every summary line on standard output flushes it first.
-    std::setvbuf(stderr, nullptr, _IOFBF, 1 << 14);
+    static char progress_buffer[1 << 14];
+    std::setvbuf(stderr, progress_buffer, _IOFBF, sizeof progress_buffer);
     int code = tav::exit_ok;
     try {
         tav::run_state run;

@@ -10,7 +10,9 @@ namespace tav {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // True when the extension of the file-name part begins with RES or SGN.
 bool is_control_file_name(const std::string& name) {
@@ -30,6 +32,9 @@ std::string with_wad_extension(std::string name) {
 // Reads the header and, for "IWAD" and "PWAD", the directory.  Any other
 // header leaves the directory empty: the file counts as a WAD with no lumps.
 int read_input(wad_input& in) {
+    // Every read is of a whole header, directory or lump: each is one system
+    // call of the size wanted, with nothing read ahead after a seek.
+    std::setvbuf(in.file.get(), nullptr, _IONBF, 0);
     unsigned char bytes[wad_header_size] = {};
     in.file_size = host::stream_size(in.file.get());
     std::size_t got = std::fread(bytes, 1, sizeof bytes, in.file.get());
@@ -86,9 +91,15 @@ int open_wads(run_state& run) {
 void report_open_failure(const run_state& run, int code) {
     const std::string& out = run.out_wad.name;
     switch (code) {
-        case open_base_failed: std::printf("Base wad: %s won't open\n", run.base_wad.name.c_str()); break;
-        case open_patch_failed: std::printf("Patch wad: %s won't open\n", run.patch_wad.name.c_str()); break;
-        case open_output_failed: std::printf("Output wad: %s won't open\n", out.c_str()); break;
+        case open_base_failed:
+            std::printf("Base wad: %s won't open\n", run.base_wad.name.c_str());
+            break;
+        case open_patch_failed:
+            std::printf("Patch wad: %s won't open\n", run.patch_wad.name.c_str());
+            break;
+        case open_output_failed:
+            std::printf("Output wad: %s won't open\n", out.c_str());
+            break;
         case base_dir_unreadable:
             std::printf("Error reading base wad:%s directory\n", run.base_wad.name.c_str());
             break;
@@ -96,8 +107,9 @@ void report_open_failure(const run_state& run, int code) {
             std::printf("Error reading patch wad:%s directory\n", run.patch_wad.name.c_str());
             break;
         case output_is_an_input:
-            std::printf("Output wad: %s is the same file as an input wad; name a different output\n",
-                        out.c_str());
+            std::printf(
+                "Output wad: %s is the same file as an input wad; name a different output\n",
+                out.c_str());
             break;
     }
 }

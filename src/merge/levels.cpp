@@ -31,7 +31,8 @@ struct level_pass {
     }
 };
 
-void copy_level(run_state& run, wad_input& in, const lump_range& level, const std::string& name = {}) {
+void copy_level(run_state& run, wad_input& in, const lump_range& level,
+                const std::string& name = {}) {
     for (int32_t i = level.start; i <= level.end; ++i)
         copy_lump(run, in, i, i == level.start ? std::string_view(name) : std::string_view());
 }
@@ -65,7 +66,9 @@ void merge_numbered(level_pass& p) {
     }
 }
 
-std::string map_name(long long number) { return "MAP" + std::string(number < 10 && number >= 0 ? "0" : "") + std::to_string(number); }
+std::string map_name(long long number) {
+    return "MAP" + std::string(number < 10 && number >= 0 ? "0" : "") + std::to_string(number);
+}
 
 // The levels of one input in level-number order (the directory order among
 // levels of the same number).
@@ -86,7 +89,7 @@ void merge_one_after_other(level_pass& p, wad_input& first, wad_input& second) {
             std::string name(entry_name(in->dir.entries[static_cast<std::size_t>(level->start)]));
             if (target == highest_level) {
                 print_message("Warning: level %s of %s left out: no level name after MAP99\n",
-                            name.c_str(), in->name.c_str());
+                              name.c_str(), in->name.c_str());
                 continue;
             }
             ++target;
@@ -121,7 +124,8 @@ long long apply_mapping_line(run_state& run, const std::string& line) {
     std::size_t equals = line.find('=');
     if (!starts_with_map(line) || equals == std::string::npos) return -1;
     std::string target_text = line.substr(0, equals);
-    long long target = leading_number(target_text, target_text.size() > 3 && target_text[3] == '0' ? 4 : 3);
+    long long target =
+        leading_number(target_text, target_text.size() > 3 && target_text[3] == '0' ? 4 : 3);
     std::size_t at = line.find_first_not_of(' ', equals + 1);
     char letter = at == std::string::npos ? '\0' : line[at];
     long long source = at == std::string::npos ? 0 : leading_number(line, at + 1);
@@ -156,14 +160,20 @@ void merge_levels(run_state& run) {
     level_pass p{run, run.out_wad.dir.count()};
     level_order_mode mode = run.opts.sel_wads ? run.opts.level_order : level_order_mode::replace;
     switch (mode) {
-        case level_order_mode::replace: merge_numbered(p); break;
-        case level_order_mode::base_first: merge_one_after_other(p, run.base_wad, run.patch_wad); break;
-        case level_order_mode::patch_first: merge_one_after_other(p, run.patch_wad, run.base_wad); break;
+        case level_order_mode::replace:
+            merge_numbered(p);
+            break;
+        case level_order_mode::base_first:
+            merge_one_after_other(p, run.base_wad, run.patch_wad);
+            break;
+        case level_order_mode::patch_first:
+            merge_one_after_other(p, run.patch_wad, run.base_wad);
+            break;
         case level_order_mode::from_file: {
             host::file_ptr f = host::open_read(run.opts.level_order_file, host::mode::text);
             if (!f) {
                 print_message("Warning: level order file %s won't open; no levels written\n",
-                            run.opts.level_order_file.c_str());
+                              run.opts.level_order_file.c_str());
                 return;
             }
             read_level_order(p, f.get());

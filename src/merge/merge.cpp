@@ -14,7 +14,7 @@ namespace tav {
 
 namespace {
 
-constexpr std::size_t copy_piece = 1 << 18;
+constexpr int64_t copy_piece = 1 << 20;
 
 // A lump's data as the directory gives it must lie inside its file.
 void check_lump_in_file(const wad_input& in, const dir_entry& e) {
@@ -22,7 +22,7 @@ void check_lump_in_file(const wad_input& in, const dir_entry& e) {
                    (e.length > 0 && (e.offset < 0 || int64_t{e.offset} + e.length > in.file_size));
     if (!outside) return;
     print_message("Fatal: lump %s of %s lies outside the file (offset %d, length %d)\n",
-                std::string(entry_name(e)).c_str(), in.name.c_str(), e.offset, e.length);
+                  std::string(entry_name(e)).c_str(), in.name.c_str(), e.offset, e.length);
     end_run(exit_error);
 }
 
@@ -30,32 +30,48 @@ void check_lump_in_file(const wad_input& in, const dir_entry& e) {
 void check_output_room(const run_state& run, int64_t length) {
     if (run.out_wad.data_offset + length <= std::numeric_limits<int32_t>::max()) return;
     print_message("Fatal: %s would grow past 2 GiB, more than a WAD can address\n",
-                run.out_wad.name.c_str());
+                  run.out_wad.name.c_str());
     end_run(exit_error);
 }
 
-[[noreturn]] void unreadable_lump(const wad_input& in, const dir_entry& e) {
-    print_message("Fatal: can't read lump %s of %s\n", std::string(entry_name(e)).c_str(),
-                  in.name.c_str());
-    end_run(exit_error);
-}
-
-// Copies a lump's data in pieces, so memory stays bounded however large it is.
-void copy_bytes(run_state& run, wad_input& in, const dir_entry& e) {
+// Writes the pending lump data, reading it in pieces so that memory stays
+// bounded however large it is.
+void flush_copy(run_state& run) {
+    pending_copy& p = run.out_wad.pending;
+    if (p.length == 0) return;
     std::vector<unsigned char>& buffer = run.out_wad.copy_buffer;
-    buffer.resize(std::min<std::size_t>(copy_piece, static_cast<std::size_t>(e.length)));
-    if (std::fseek(in.file.get(), e.offset, SEEK_SET) != 0) unreadable_lump(in, e);
-    for (std::size_t left = static_cast<std::size_t>(e.length); left > 0;) {
-        std::size_t piece = std::min(left, buffer.size());
-        if (std::fread(buffer.data(), 1, piece, in.file.get()) != piece) unreadable_lump(in, e);
-        write_or_die(buffer.data(), 1, piece, run.out_wad.file.file());
-        left -= piece;
+    buffer.resize(static_cast<std::size_t>(std::min<int64_t>(copy_piece, p.length)));
+    bool readable = std::fseek(p.from->file.get(), static_cast<long>(p.offset), SEEK_SET) == 0;
+    for (int64_t left = p.length; readable && left > 0;) {
+        std::size_t piece = static_cast<std::size_t>(std::min<int64_t>(left, copy_piece));
+        readable = std::fread(buffer.data(), 1, piece, p.from->file.get()) == piece;
+        if (readable) write_or_die(buffer.data(), 1, piece, run.out_wad.file.file());
+        left -= static_cast<int64_t>(piece);
     }
+    if (!readable) {
+        print_message("Fatal: can't read %s at offset %lld\n", p.from->name.c_str(),
+                      static_cast<long long>(p.offset));
+        end_run(exit_error);
+    }
+    p = pending_copy{};
+}
+
+// Queues a lump's data behind the pending data when it follows it in the same
+// file, else writes the pending data first.
+void queue_copy(run_state& run, wad_input& in, const dir_entry& e) {
+    pending_copy& p = run.out_wad.pending;
+    if (p.from == &in && p.offset + p.length == e.offset) {
+        p.length += e.length;
+        return;
+    }
+    flush_copy(run);
+    p = {&in, e.offset, e.length};
 }
 
 // Writes a lump made in memory and adds its entry.
 void write_lump(run_state& run, std::string_view name, const std::vector<unsigned char>& data) {
     check_output_room(run, static_cast<int64_t>(data.size()));
+    flush_copy(run);
     write_or_die(data.data(), 1, data.size(), run.out_wad.file.file());
     dir_add(run.out_wad.dir, static_cast<int32_t>(run.out_wad.data_offset),
             static_cast<int32_t>(data.size()), name);
@@ -103,7 +119,7 @@ void copy_lump(run_state& run, wad_input& in, int32_t index, std::string_view ou
     if (is_marker(name)) return;  // markers reach the output only through the namespace pass
     check_lump_in_file(in, e);
     check_output_room(run, e.length);
-    if (e.length > 0) copy_bytes(run, in, e);
+    if (e.length > 0) queue_copy(run, in, e);
     dir_add(run.out_wad.dir, static_cast<int32_t>(run.out_wad.data_offset), e.length,
             out_name.empty() ? name : out_name);
     run.out_wad.data_offset += e.length;
@@ -148,7 +164,8 @@ void merge_catalogue_group(run_state& run, catalogue_group group) {
             case catalogue_group::musics:
                 return {&options::sel_musics, "Merged %-2d MUSICS: %8s          \r",
                         "Merged %d MUSICS  %8s        \n", "         "};
-            case catalogue_group::graphics: break;
+            case catalogue_group::graphics:
+                break;
         }
         return {&options::sel_graphics, "Merged %-3d GRAPHICS: %8s         \r",
                 "Merged %d GRAPHICS  %8s        \n", "         "};
@@ -185,6 +202,7 @@ void merge_wads(run_state& run) {
     merge_namespace(run, namespace_kind::flats);
 
     check_output_room(run, int64_t{16} * out.dir.count());
+    flush_copy(run);
     write_dir(out.dir, out.file.file());
     if (std::fseek(out.file.file(), 0, SEEK_SET) != 0) write_error(errno);
     std::memcpy(out.header.ident, run.opts.write_iwad ? "IWAD" : "PWAD", 4);

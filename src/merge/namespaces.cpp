@@ -17,7 +17,7 @@ using ranges = std::array<lump_range, 4>;
 
 // The texts of one namespace's progress lines, by walk, and of its summary.
 struct namespace_texts {
-    const char* base_walk[3];   // sections 1 to 3
+    const char* base_walk[3];  // sections 1 to 3
     const char* patch_walk[3];
     const char* summary;
 };
@@ -55,9 +55,12 @@ struct namespace_pass {
 
 const ranges& ranges_of(const wad_scan& scan, namespace_kind kind) {
     switch (kind) {
-        case namespace_kind::sprites: return scan.sprite_ranges;
-        case namespace_kind::patches: return scan.patch_ranges;
-        case namespace_kind::flats: break;
+        case namespace_kind::sprites:
+            return scan.sprite_ranges;
+        case namespace_kind::patches:
+            return scan.patch_ranges;
+        case namespace_kind::flats:
+            break;
     }
     return scan.flat_ranges;
 }
@@ -91,10 +94,16 @@ void add_marker(namespace_pass& p, int k, bool start) {
     dir_add(p.run.out_wad.dir, static_cast<int32_t>(p.run.out_wad.data_offset), 0, name);
 }
 
-void add_start_marker(namespace_pass& p, int k) { add_marker(p, k, true); }
-void add_end_marker(namespace_pass& p, int k) { add_marker(p, k, false); }
+void add_start_marker(namespace_pass& p, int k) {
+    add_marker(p, k, true);
+}
+void add_end_marker(namespace_pass& p, int k) {
+    add_marker(p, k, false);
+}
 
-bool inside(const lump_range& r, int32_t i) { return !r.empty() && i >= r.start && i <= r.end; }
+bool inside(const lump_range& r, int32_t i) {
+    return !r.empty() && i >= r.start && i <= r.end;
+}
 
 // Section 1 is the main range without the entries of sub-ranges 2 and 3, which
 // have sections of their own.
@@ -114,7 +123,8 @@ void base_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ran
             copy_lump(run, run.patch_wad, j);
         else
             copy_lump(run, run.base_wad, i);
-        if (p.grown()) std::fprintf(stderr, p.texts.base_walk[section - 1], p.grown(), name.c_str());
+        if (p.grown())
+            std::fprintf(stderr, p.texts.base_walk[section - 1], p.grown(), name.c_str());
     }
 }
 
@@ -126,7 +136,8 @@ void patch_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ra
         // A namesake inside the base's namespace was handled by the base walk.
         if (inside(p.base[0], dir_find(name, run.base_wad.dir))) continue;
         copy_lump(run, run.patch_wad, i);
-        if (p.grown()) std::fprintf(stderr, p.texts.patch_walk[section - 1], p.grown(), name.c_str());
+        if (p.grown())
+            std::fprintf(stderr, p.texts.patch_walk[section - 1], p.grown(), name.c_str());
     }
 }
 
@@ -158,8 +169,8 @@ void merge_namespace(run_state& run, namespace_kind kind) {
         for (int k = 2; k <= 3; ++k) {
             add_end_marker(p, k - 1);
             add_start_marker(p, k);
-            walk_section(p, p.base[static_cast<std::size_t>(k)], p.patch[static_cast<std::size_t>(k)],
-                         k, sub_ranges);
+            walk_section(p, p.base[static_cast<std::size_t>(k)],
+                         p.patch[static_cast<std::size_t>(k)], k, sub_ranges);
         }
     }
     if (p.grown()) print_message(texts.summary, p.grown(), "         ");

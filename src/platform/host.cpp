@@ -28,7 +28,9 @@ bool exists_here(const fs::path& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char fold(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool equal_ignoring_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -112,7 +114,9 @@ bool same_file(std::string_view a, std::string_view b) {
     return !ec && same;
 }
 
-bool file_exists(std::string_view name) { return !name.empty() && exists_here(resolve(name)); }
+bool file_exists(std::string_view name) {
+    return !name.empty() && exists_here(resolve(name));
+}
 
 bool is_absolute_path_argument(std::string_view arg) {
 #ifdef _WIN32
@@ -133,7 +137,9 @@ int64_t stream_size(std::FILE* f) {
     return size;
 }
 
-temp_output::~temp_output() { discard(); }
+temp_output::~temp_output() {
+    discard();
+}
 
 bool temp_output::create(std::string_view final_name) {
     discard();
@@ -147,6 +153,8 @@ bool temp_output::create(std::string_view final_name) {
         file_.reset(std::fopen(candidate.string().c_str(), "wbx"));
         if (file_) {
             temp_path_ = candidate;
+            buffer_.resize(1 << 16);
+            std::setvbuf(file_.get(), buffer_.data(), _IOFBF, buffer_.size());
             return true;
         }
         if (errno != EEXIST) break;

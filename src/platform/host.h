@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tav::host {
 
@@ -25,7 +26,9 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
-inline bool is_separator(char c) { return c == '\\' || c == '/'; }
+inline bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Index of the first character of the file-name part (behind the last
 // separator), 0 when the name has no separator.
@@ -67,7 +70,7 @@ int64_t stream_size(std::FILE* f);
 // (a run that ended early), it removes itself: no partial file is left, and a
 // file that already had the output's name stays as it was.
 class temp_output {
-public:
+  public:
     temp_output() = default;
     temp_output(const temp_output&) = delete;
     temp_output& operator=(const temp_output&) = delete;
@@ -83,7 +86,8 @@ public:
     // Closes and removes the temporary file now.
     void discard();
 
-private:
+  private:
+    std::vector<char> buffer_;  // the stream's buffer; outlives the stream
     file_ptr file_;
     std::filesystem::path temp_path_;
     std::filesystem::path final_path_;

@@ -11,8 +11,12 @@ TEST(extension_dot, only_in_the_file_name_part) {
     struct {
         const char* name;
         std::size_t dot;
-    } cases[] = {{"a.wad", 1}, {"..\\x", std::string::npos}, {"../x", std::string::npos},
-                 {"x.d\\b", std::string::npos}, {"x.d/b.res", 5}, {"noext", std::string::npos}};
+    } cases[] = {{"a.wad", 1},
+                 {"..\\x", std::string::npos},
+                 {"../x", std::string::npos},
+                 {"x.d\\b", std::string::npos},
+                 {"x.d/b.res", 5},
+                 {"noext", std::string::npos}};
     for (auto c : cases) EXPECT_EQ(extension_dot(c.name), c.dot) << c.name;
 }
 
@@ -57,8 +61,9 @@ TEST(is_absolute_path_argument, paths_in_existing_directories_are_not_options) {
         std::string arg;
         bool path;
     } cases[] = {
-        {root + "/base.wad", true}, {root + "/BASE", true},   {root + "/new.wad", true},
-        {"/V", false},              {"/Z:maps/order.txt", false}, {"/Z1", false},
+        {root + "/base.wad", true},     {root + "/BASE", true},
+        {root + "/new.wad", true},      {"/V", false},
+        {"/Z:maps/order.txt", false},   {"/Z1", false},
         {root + "/nodir/x.wad", false}, {"/", false},
     };
     for (auto& c : cases) EXPECT_EQ(is_absolute_path_argument(c.arg), c.path) << c.arg;

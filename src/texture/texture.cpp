@@ -157,8 +157,7 @@ std::string pname_at(const pname_list& pl, int32_t index) {
 }
 
 int32_t find_pname(const pname_list& pl, std::string_view name) {
-    auto it = pl.first_of_name.find(lump_name_key(name));
-    return it == pl.first_of_name.end() ? -1 : it->second;
+    return index_find(pl.first_of_name, lump_name_key(name));
 }
 
 void add_pname(pname_list& pl, std::string_view name) {
@@ -170,7 +169,7 @@ void append_pname(pname_list& pl, std::string_view name) {
     grow_or_fail(__LINE__, "pl->patchname", [&] { pl.patchname.resize(pl.patchname.size() + 8); });
     set_slot(pl.patchname.data() + 8 * static_cast<std::size_t>(index), name);
     grow_or_fail(__LINE__, "pl->patchname[0]",
-                 [&] { pl.first_of_name.try_emplace(lump_name_key(name), index); });
+                 [&] { index_add_first(pl.first_of_name, lump_name_key(name), index); });
 }
 
 void append_texture(tex_list& ol, const tex_def& td, bool keep_indices,
@@ -242,12 +241,12 @@ void read_pnames(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_view
         pl.patchname.assign(body, body + 8 * static_cast<std::size_t>(count));
     });
     grow_or_fail(__LINE__, "wt->pnames.patchname[0]", [&] {
-        pl.first_of_name.reserve(static_cast<std::size_t>(count));
+        index_reserve(pl.first_of_name, static_cast<std::size_t>(count));
         for (int32_t i = 0; i < count; ++i)
-            pl.first_of_name.try_emplace(
-                lump_name_key(
-                    std::string_view(pl.patchname.data() + 8 * static_cast<std::size_t>(i), 8)),
-                i);
+            index_add_first(pl.first_of_name,
+                            lump_name_key(std::string_view(
+                                pl.patchname.data() + 8 * static_cast<std::size_t>(i), 8)),
+                            i);
     });
 }
 

@@ -15,7 +15,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "wad/wdir.h"
@@ -62,7 +61,7 @@ struct tex_list {
 // ignored), so lookups never scan the list.
 struct pname_list {
     std::vector<char> patchname;
-    std::unordered_map<uint64_t, int32_t> first_of_name;
+    name_index first_of_name;
 
     int32_t count() const { return static_cast<int32_t>(patchname.size() / 8); }
 };

@@ -7,8 +7,12 @@ namespace tav {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool is_exmy(std::string_view n) {
     return n.size() >= 4 && upper(n[0]) == 'E' && is_digit(n[1]) && upper(n[2]) == 'M' &&
@@ -59,12 +63,15 @@ void mark_range(std::array<lump_range, 4>& ranges, bool is_start, bool is_end, i
 void list_ranges(const char* title, const std::array<lump_range, 4>& ranges) {
     std::printf("\n%s Ranges:\n", title);
     std::printf("start  end    len    typ\n");
-    for (const lump_range& r : ranges) std::printf("%5d %5d %5d %5d\n", r.start, r.end, r.len, r.num);
+    for (const lump_range& r : ranges)
+        std::printf("%5d %5d %5d %5d\n", r.start, r.end, r.len, r.num);
 }
 
 }  // namespace
 
-int is_level_name(std::string_view n) { return is_exmy(n) || is_mapxx(n); }
+int is_level_name(std::string_view n) {
+    return is_exmy(n) || is_mapxx(n);
+}
 
 int level_number(std::string_view n) {
     if (is_exmy(n)) return (n[1] - '0') * 10 + (n[3] - '0');
@@ -83,12 +90,24 @@ int is_level_lump(std::string_view n) {
     return 0;
 }
 
-int is_sprite_start(std::string_view n) { return is_marker_of(n, "_START", sprite_starts); }
-int is_sprite_end(std::string_view n) { return is_marker_of(n, "_END", sprite_ends); }
-int is_patch_start(std::string_view n) { return is_marker_of(n, "_START", patch_starts); }
-int is_patch_end(std::string_view n) { return is_marker_of(n, "_END", patch_ends); }
-int is_flat_start(std::string_view n) { return is_marker_of(n, "_START", flat_starts); }
-int is_flat_end(std::string_view n) { return is_marker_of(n, "_END", flat_ends); }
+int is_sprite_start(std::string_view n) {
+    return is_marker_of(n, "_START", sprite_starts);
+}
+int is_sprite_end(std::string_view n) {
+    return is_marker_of(n, "_END", sprite_ends);
+}
+int is_patch_start(std::string_view n) {
+    return is_marker_of(n, "_START", patch_starts);
+}
+int is_patch_end(std::string_view n) {
+    return is_marker_of(n, "_END", patch_ends);
+}
+int is_flat_start(std::string_view n) {
+    return is_marker_of(n, "_START", flat_starts);
+}
+int is_flat_end(std::string_view n) {
+    return is_marker_of(n, "_END", flat_ends);
+}
 
 int is_marker(std::string_view n) {
     return is_sprite_start(n) || is_sprite_end(n) || is_patch_start(n) || is_patch_end(n) ||
@@ -101,7 +120,9 @@ int namespace_digit(std::string_view n) {
     return n[at - 1] - '0';
 }
 
-void reset_ranges(wad_scan& scan) { scan = wad_scan{}; }
+void reset_ranges(wad_scan& scan) {
+    scan = wad_scan{};
+}
 
 void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose) {
     scan.levels.clear();

@@ -15,10 +15,10 @@ namespace tav {
 // A run of directory entries: a level (marker and data lumps) or the inside of
 // a namespace (without its markers).
 struct lump_range {
-    int32_t num = 0;     // level number, or namespace digit 0..3
-    int32_t len = 0;     // end - start + 1
-    int32_t start = 0;   // index of the first entry
-    int32_t end = -1;    // index of the last entry; -1 while the run has no end
+    int32_t num = 0;    // level number, or namespace digit 0..3
+    int32_t len = 0;    // end - start + 1
+    int32_t start = 0;  // index of the first entry
+    int32_t end = -1;   // index of the last entry; -1 while the run has no end
 
     bool empty() const { return start > end; }
 };
@@ -43,7 +43,7 @@ int is_patch_start(std::string_view name);
 int is_patch_end(std::string_view name);
 int is_flat_start(std::string_view name);
 int is_flat_end(std::string_view name);
-int is_marker(std::string_view name);       // any of the six above
+int is_marker(std::string_view name);        // any of the six above
 int namespace_digit(std::string_view name);  // the digit before the first '_', else 0
 
 // Empties every level and range record.

@@ -37,7 +37,8 @@ TEST(is_level_lump, compares_over_the_listed_names_length) {
     for (const char* n : {"THINGS", "VERTEXES", "LINEDEFS", "SIDEDEFS", "SECTORS", "SEGS",
                           "SSECTORS", "NODES", "REJECT", "BLOCKMAP", "THINGS2", "things"})
         EXPECT_EQ(is_level_lump(n), 1) << n;
-    for (const char* n : {"SEG", "THING", "BEHAVIOR", "MAP01", ""}) EXPECT_EQ(is_level_lump(n), 0) << n;
+    for (const char* n : {"SEG", "THING", "BEHAVIOR", "MAP01", ""})
+        EXPECT_EQ(is_level_lump(n), 0) << n;
 }
 
 TEST(marker_predicates, suffix_must_end_the_name_and_a_marker_name_occur) {
@@ -60,7 +61,8 @@ TEST(marker_predicates, suffix_must_end_the_name_and_a_marker_name_occur) {
         EXPECT_EQ(is_patch_end(c.name), c.patch_end) << c.name;
         EXPECT_EQ(is_flat_start(c.name), c.flat_start) << c.name;
         EXPECT_EQ(is_flat_end(c.name), c.flat_end) << c.name;
-        int any = c.sprite_start | c.sprite_end | c.patch_start | c.patch_end | c.flat_start | c.flat_end;
+        int any =
+            c.sprite_start | c.sprite_end | c.patch_start | c.patch_end | c.flat_start | c.flat_end;
         EXPECT_EQ(is_marker(c.name), any) << c.name;
         EXPECT_EQ(namespace_digit(c.name), c.digit) << c.name;
     }
@@ -91,7 +93,8 @@ TEST(scan_wad, a_level_marker_last_is_a_level_and_stray_data_opens_none) {
 TEST(scan_wad, keeps_every_level_of_a_large_input) {
     std::vector<std::string> names;
     for (int e = 1; e <= 4; ++e)
-        for (int m = 0; m <= 9; ++m) names.push_back("E" + std::to_string(e) + "M" + std::to_string(m));
+        for (int m = 0; m <= 9; ++m)
+            names.push_back("E" + std::to_string(e) + "M" + std::to_string(m));
     for (int m = 0; m <= 99; ++m) names.push_back((m < 10 ? "MAP0" : "MAP") + std::to_string(m));
     wad_scan s;
     scan_wad(dir_of(names), s, false);
@@ -150,9 +153,11 @@ TEST(scan_wad, verbose_listing) {
               "\nPatch Ranges:\nstart  end    len    typ\n    3     3     1     0\n"
               "    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n"
               "\nFlat Ranges:\nstart  end    len    typ\n"
-              "    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n"
+              "    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n    0    "
+              "-1     0     0\n"
               "\nSprite Ranges:\nstart  end    len    typ\n"
-              "    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n");
+              "    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n    0    "
+              "-1     0     0\n");
     testing::internal::CaptureStdout();
     scan_wad(dir_of({}), s, true);
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 10), "No levels\n");
@@ -192,7 +197,9 @@ TEST(lump_catalogue, groups_in_order_with_the_doom_1_names_last) {
 TEST(lump_catalogue, keeps_the_irregular_orders) {
     auto g = lump_catalogue(catalogue_group::graphics);
     std::vector<std::string> names(g.begin(), g.end());
-    auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    auto at = [&](const char* n) {
+        return std::find(names.begin(), names.end(), n) - names.begin();
+    };
     EXPECT_LT(at("STFB1"), at("STFB0"));
     EXPECT_LT(at("WILV28"), at("WILV13"));
     EXPECT_EQ(at("WILV13") + 1, at("WILV10"));

@@ -1,8 +1,8 @@
 #include "wad/wdir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <new>
 
 #include "common/bytes.h"
@@ -15,14 +15,26 @@ namespace {
 
 constexpr std::size_t growth_step = 256;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 void store_name(dir_entry& e, std::string_view name, name_rules rules) {
-    std::string work(lump_name_part(name));
-    for (char& c : work) c = upper(c);
+    std::string_view n = lump_name_part(name);
+    std::memset(e.name, 0, sizeof e.name);
+    for (std::size_t i = 0; i < n.size(); ++i) e.name[i] = upper(n[i]);
+    if (!rules.short_markers && !rules.long_markers) return;
+    std::string work(e.name, n.size());
     fix_marker_name(work, rules);
     std::memset(e.name, 0, sizeof e.name);
     std::memcpy(e.name, work.data(), work.size());
+}
+
+// A stored name is in normal form, so its field is its lookup key.
+uint64_t stored_key(const dir_entry& e) {
+    uint64_t key;
+    std::memcpy(&key, e.name, sizeof key);
+    return key;
 }
 
 // Grows in steps that are multiples of 256 entries, by half the capacity at
@@ -55,10 +67,11 @@ uint64_t lump_name_key(std::string_view name) {
     return key;
 }
 
-void dir_init(wad_dir& d, name_rules rules) {
+void dir_init(wad_dir& d, name_rules rules, bool indexed) {
     d.entries = {};
     d.first_of_name = {};
     d.rules = rules;
+    d.indexed = indexed;
 }
 
 int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name) {
@@ -66,13 +79,16 @@ int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name) {
     dir_entry e{offset, length, {}};
     store_name(e, name, d.rules);
     d.entries.push_back(e);
-    d.first_of_name.try_emplace(lump_name_key(entry_name(e)), d.count() - 1);
+    if (d.indexed) index_add_first(d.first_of_name, stored_key(e), d.count() - 1);
     return 0;
 }
 
 int32_t dir_find(std::string_view name, const wad_dir& d) {
-    auto it = d.first_of_name.find(lump_name_key(name));
-    return it == d.first_of_name.end() ? -1 : it->second;
+    uint64_t key = lump_name_key(name);
+    if (d.indexed) return index_find(d.first_of_name, key);
+    for (int32_t i = 0; i < d.count(); ++i)
+        if (stored_key(d.entries[static_cast<std::size_t>(i)]) == key) return i;
+    return -1;
 }
 
 wad_header read_header_bytes(const unsigned char bytes[wad_header_size]) {
@@ -100,7 +116,7 @@ int read_dir(const wad_header& header, wad_dir& d, std::FILE* f) {
     if (!raw.empty() && std::fread(raw.data(), 1, raw.size(), f) != raw.size()) return 1;
     std::size_t wanted = (header.lump_count + growth_step - 1) / growth_step * growth_step;
     d.entries.reserve(std::max(d.entries.capacity(), wanted));
-    d.first_of_name.reserve(header.lump_count);
+    if (d.indexed) index_reserve(d.first_of_name, header.lump_count);
     for (std::size_t at = 0; at < raw.size(); at += 16) {
         const unsigned char* p = raw.data() + at;
         dir_add(d, get_le32(p), get_le32(p + 4),
@@ -135,7 +151,9 @@ std::string lump_name8(const char name[8]) {
     return std::string(lump_name_part(std::string_view(name, 8)));
 }
 
-std::string_view entry_name(const dir_entry& e) { return lump_name_part(std::string_view(e.name, 8)); }
+std::string_view entry_name(const dir_entry& e) {
+    return lump_name_part(std::string_view(e.name, 8));
+}
 
 void fix_marker_name(std::string& name, name_rules rules) {
     if (rules.short_markers && name.size() >= 3 && name[2] == '_' && name[0] == name[1] &&
@@ -169,7 +187,9 @@ void write_error(int err) {
     end_run(exit_write_error);
 }
 
-int is_directory(std::string_view path) { return host::is_directory(path) ? 1 : 0; }
+int is_directory(std::string_view path) {
+    return host::is_directory(path) ? 1 : 0;
+}
 
 void set_extension(std::string& path, std::string_view ext) {
     if (path.empty()) return;
@@ -182,10 +202,17 @@ std::string lump_to_file_name(std::string_view name) {
     std::string out;
     for (char c : name.substr(0, name.find('\0'))) {
         switch (c) {
-            case '[': out += '@'; break;
-            case '\\': out += '#'; break;
-            case ']': out += '$'; break;
-            default: out += c;
+            case '[':
+                out += '@';
+                break;
+            case '\\':
+                out += '#';
+                break;
+            case ']':
+                out += '$';
+                break;
+            default:
+                out += c;
         }
     }
     return out;

@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "wad/name_index.h"
 
 namespace tav {
 
@@ -40,17 +41,19 @@ struct name_rules {
 
 // A directory.  Entries stand in the order they were added and are never
 // removed or reordered; every stored name is in normal form (upper case, marker
-// spelling fixed, NUL-padded).  `first_of_name` holds, for each stored name,
-// the index of its first entry, so a lookup never scans the directory.
+// spelling fixed, NUL-padded).  An indexed directory holds in `first_of_name`
+// the index of each name's first entry, so a lookup never scans it; a
+// directory that is only written (the output's) keeps no index.
 struct wad_dir {
     std::vector<dir_entry> entries;  // capacity kept a multiple of 256
     name_rules rules;
-    std::unordered_map<uint64_t, int32_t> first_of_name;
+    bool indexed = true;
+    name_index first_of_name;
 
     int32_t count() const { return static_cast<int32_t>(entries.size()); }
 };
 
-void dir_init(wad_dir& d, name_rules rules = {});
+void dir_init(wad_dir& d, name_rules rules = {}, bool indexed = true);
 
 // Appends an entry with `name` in normal form.  Returns 0.
 int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name);

@@ -13,7 +13,9 @@
 namespace tav {
 namespace {
 
-std::string stored(const wad_dir& d, int i) { return std::string(entry_name(d.entries[static_cast<std::size_t>(i)])); }
+std::string stored(const wad_dir& d, int i) {
+    return std::string(entry_name(d.entries[static_cast<std::size_t>(i)]));
+}
 
 TEST(dir_add, stores_names_in_normal_form) {
     wad_dir d;
@@ -34,8 +36,8 @@ TEST(fix_marker_name, applies_the_marker_spelling_options) {
         bool short_markers, long_markers;
         const char* out;
     } cases[] = {
-        {"FF_START", true, false, "F_START"}, {"FF_END", true, false, "F_END"},
-        {"SS_START", true, false, "S_START"}, {"PP_END", true, false, "P_END"},
+        {"FF_START", true, false, "F_START"},  {"FF_END", true, false, "F_END"},
+        {"SS_START", true, false, "S_START"},  {"PP_END", true, false, "P_END"},
         {"F1_START", true, false, "F1_START"}, {"FF1_END", true, false, "FF1_END"},
         {"FF_ENDX", true, false, "FF_ENDX"},   {"XX_END", true, false, "XX_END"},
         {"F_START", false, true, "FF_START"},  {"S_END", false, true, "SS_END"},
@@ -72,8 +74,8 @@ TEST(dir_find, first_match_ignoring_case_over_8_characters) {
     struct {
         const char* name;
         int index;
-    } cases[] = {{"pnames", 1}, {"TEXTURE1X", 3}, {"PNAME", -1}, {"SKY1", 2}, {"sky1", 2},
-                 {"PLAYPAL", 0}, {"", -1}, {"TEXTURE2", -1}};
+    } cases[] = {{"pnames", 1}, {"TEXTURE1X", 3}, {"PNAME", -1}, {"SKY1", 2},
+                 {"sky1", 2},   {"PLAYPAL", 0},   {"", -1},      {"TEXTURE2", -1}};
     for (auto c : cases) EXPECT_EQ(dir_find(c.name, d), c.index) << c.name;
 }
 
@@ -128,12 +130,9 @@ TEST(read_dir, refuses_a_directory_that_cannot_lie_in_the_file) {
         int32_t count, offset;
         int result;
     } cases[] = {
-        {"empty directory", 0, 12, 0},
-        {"offset past the end", 1, 1000, 1},
-        {"count beyond the file", 2, 13, 1},
-        {"huge count", 0x7fffffff, 13, 1},
-        {"count read as unsigned", -1, 13, 1},
-        {"negative offset", 1, -16, 1},
+        {"empty directory", 0, 12, 0},         {"offset past the end", 1, 1000, 1},
+        {"count beyond the file", 2, 13, 1},   {"huge count", 0x7fffffff, 13, 1},
+        {"count read as unsigned", -1, 13, 1}, {"negative offset", 1, -16, 1},
     };
     for (auto c : cases) {
         std::string bytes = good;
@@ -173,9 +172,14 @@ TEST(set_extension, replaces_only_the_file_names_extension) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"A\\B.RES", "A\\B.SGN"}, {"A\\B", "A\\B.SGN"}, {"X.D\\B", "X.D\\B.SGN"},
-        {"x.d/b", "x.d/b.SGN"},   {"B.RES", "B.SGN"},   {"..\\x", "..\\x.SGN"},
-        {"", ""},                 {"a.b.c", "a.b.SGN"},
+        {"A\\B.RES", "A\\B.SGN"},
+        {"A\\B", "A\\B.SGN"},
+        {"X.D\\B", "X.D\\B.SGN"},
+        {"x.d/b", "x.d/b.SGN"},
+        {"B.RES", "B.SGN"},
+        {"..\\x", "..\\x.SGN"},
+        {"", ""},
+        {"a.b.c", "a.b.SGN"},
     };
     for (auto c : cases) {
         std::string path = c.in;
