@@ -17,8 +17,9 @@ namespace tav {
 
 // One input file: the base or the patch.
 struct wad_input {
-    std::string name;     // as the program spells it, ending in ".WAD" once opened
-    host::file_ptr file;  // null until opened
+    std::string name;       // as the program spells it, ending in ".WAD" once opened
+    host::file_ptr file;    // null until opened
+    host::mapped_file map;  // the whole file, where it could be mapped
     int64_t file_size = 0;
     wad_header header{};  // the first 12 bytes as read (zero where the file is shorter)
     wad_dir dir;          // empty unless the header is "IWAD" or "PWAD"

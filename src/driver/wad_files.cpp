@@ -43,7 +43,9 @@ int read_input(wad_input& in) {
     if (std::memcmp(in.header.ident, "IWAD", 4) != 0 &&
         std::memcmp(in.header.ident, "PWAD", 4) != 0)
         return 0;
-    return read_dir(in.header, in.dir, in.file.get());
+    int result = read_dir(in.header, in.dir, in.file.get());
+    if (result == 0 && in.dir.count() > 0) in.map.map(in.file.get(), in.file_size);
+    return result;
 }
 
 }  // namespace

@@ -39,6 +39,13 @@ void check_output_room(const run_state& run, int64_t length) {
 void flush_copy(run_state& run) {
     pending_copy& p = run.out_wad.pending;
     if (p.length == 0) return;
+    if (const unsigned char* mapped = p.from->map.data()) {
+        // Lumps lie inside their file (checked as they were queued).
+        write_or_die(mapped + p.offset, 1, static_cast<std::size_t>(p.length),
+                     run.out_wad.file.file());
+        p = pending_copy{};
+        return;
+    }
     std::vector<unsigned char>& buffer = run.out_wad.copy_buffer;
     buffer.resize(static_cast<std::size_t>(std::min<int64_t>(copy_piece, p.length)));
     bool readable = std::fseek(p.from->file.get(), static_cast<long>(p.offset), SEEK_SET) == 0;

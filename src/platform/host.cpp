@@ -1,9 +1,17 @@
 #include "platform/host.h"
 
 #include <cerrno>
+#include <limits>
 #include <random>
 #include <system_error>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 namespace tav::host {
 
@@ -135,6 +143,46 @@ int64_t stream_size(std::FILE* f) {
     long size = std::ftell(f);
     if (std::fseek(f, here, SEEK_SET) != 0) return -1;
     return size;
+}
+
+mapped_file::~mapped_file() {
+    unmap();
+}
+
+bool mapped_file::map(std::FILE* f, int64_t size) {
+    unmap();
+    if (!f || size <= 0 || static_cast<uint64_t>(size) > std::numeric_limits<std::size_t>::max())
+        return false;
+#ifdef _WIN32
+    HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    mapping_ = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!mapping_) return false;
+    void* view = MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
+    if (!view) {
+        CloseHandle(mapping_);
+        mapping_ = nullptr;
+        return false;
+    }
+#else
+    void* view = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fileno(f), 0);
+    if (view == MAP_FAILED) return false;
+#endif
+    data_ = static_cast<const unsigned char*>(view);
+    size_ = size;
+    return true;
+}
+
+void mapped_file::unmap() {
+    if (!data_) return;
+#ifdef _WIN32
+    UnmapViewOfFile(data_);
+    CloseHandle(mapping_);
+    mapping_ = nullptr;
+#else
+    munmap(const_cast<unsigned char*>(data_), static_cast<std::size_t>(size_));
+#endif
+    data_ = nullptr;
+    size_ = 0;
 }
 
 temp_output::~temp_output() {

@@ -65,6 +65,30 @@ bool is_absolute_path_argument(std::string_view arg);
 // position is kept.
 int64_t stream_size(std::FILE* f);
 
+// A read-only view of a whole open file, mapped into memory where the host
+// allows it, so that its lumps are copied without a system call each.  Empty
+// when the file can't be mapped; callers then read through the stream.
+class mapped_file {
+public:
+    mapped_file() = default;
+    mapped_file(const mapped_file&) = delete;
+    mapped_file& operator=(const mapped_file&) = delete;
+    ~mapped_file();
+
+    // Maps the first `size` bytes of `f`; false (and empty) when it can't.
+    bool map(std::FILE* f, int64_t size);
+    const unsigned char* data() const { return data_; }
+    int64_t size() const { return size_; }
+
+private:
+    void unmap();
+    const unsigned char* data_ = nullptr;
+    int64_t size_ = 0;
+#ifdef _WIN32
+    void* mapping_ = nullptr;
+#endif
+};
+
 // An output file that is written under a temporary name in its directory and
 // takes its real name only when the run commits it.  Destroyed uncommitted
 // (a run that ended early), it removes itself: no partial file is left, and a
