@@ -117,14 +117,15 @@ void base_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ran
     bool replace = p.selected && !run.opts.new_only;
     for (int32_t i = r.start; i <= r.end; ++i) {
         if (!in_section(p.base, section, sub_ranges, i)) continue;
-        std::string name = name_at(run.base_wad, i);
-        int32_t j = replace ? dir_find(name, run.patch_wad.dir) : -1;
+        const dir_entry& e = run.base_wad.dir.entries[static_cast<std::size_t>(i)];
+        int32_t j = replace ? dir_find_entry(e, run.patch_wad.dir) : -1;
         if (j >= 0)
             copy_lump(run, run.patch_wad, j);
         else
             copy_lump(run, run.base_wad, i);
         if (p.grown())
-            std::fprintf(stderr, p.texts.base_walk[section - 1], p.grown(), name.c_str());
+            std::fprintf(stderr, p.texts.base_walk[section - 1], p.grown(),
+                         lump_name8(e.name).c_str());
     }
 }
 
@@ -132,12 +133,13 @@ void patch_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ra
     run_state& run = p.run;
     for (int32_t i = r.start; i <= r.end; ++i) {
         if (!in_section(p.patch, section, sub_ranges, i)) continue;
-        std::string name = name_at(run.patch_wad, i);
+        const dir_entry& e = run.patch_wad.dir.entries[static_cast<std::size_t>(i)];
         // A namesake inside the base's namespace was handled by the base walk.
-        if (inside(p.base[0], dir_find(name, run.base_wad.dir))) continue;
+        if (inside(p.base[0], dir_find_entry(e, run.base_wad.dir))) continue;
         copy_lump(run, run.patch_wad, i);
         if (p.grown())
-            std::fprintf(stderr, p.texts.patch_walk[section - 1], p.grown(), name.c_str());
+            std::fprintf(stderr, p.texts.patch_walk[section - 1], p.grown(),
+                         lump_name8(e.name).c_str());
     }
 }
 

@@ -27,8 +27,9 @@ bool is_mapxx(std::string_view n) {
 // A name is a marker of a kind when the first occurrence of the suffix ends the
 // name and one of the kind's four marker names occurs in it.
 bool is_marker_of(std::string_view n, std::string_view suffix, const char* const (&names)[4]) {
+    if (!n.ends_with(suffix)) return false;
     std::size_t at = n.find(suffix);
-    if (at == std::string_view::npos || at + suffix.size() != n.size()) return false;
+    if (at + suffix.size() != n.size()) return false;
     for (const char* m : names)
         if (n.find(m) != std::string_view::npos) return true;
     return false;

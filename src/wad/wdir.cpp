@@ -83,12 +83,23 @@ int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name) {
     return 0;
 }
 
-int32_t dir_find(std::string_view name, const wad_dir& d) {
-    uint64_t key = lump_name_key(name);
+namespace {
+
+int32_t find_key(uint64_t key, const wad_dir& d) {
     if (d.indexed) return index_find(d.first_of_name, key);
     for (int32_t i = 0; i < d.count(); ++i)
         if (stored_key(d.entries[static_cast<std::size_t>(i)]) == key) return i;
     return -1;
+}
+
+}  // namespace
+
+int32_t dir_find(std::string_view name, const wad_dir& d) {
+    return find_key(lump_name_key(name), d);
+}
+
+int32_t dir_find_entry(const dir_entry& e, const wad_dir& d) {
+    return find_key(stored_key(e), d);
 }
 
 wad_header read_header_bytes(const unsigned char bytes[wad_header_size]) {

@@ -55,6 +55,10 @@ struct wad_dir {
 
 void dir_init(wad_dir& d, name_rules rules = {}, bool indexed = true);
 
+// dir_find for the name of a stored entry (of any directory of the run), whose
+// field in normal form is its own lookup key.
+int32_t dir_find_entry(const dir_entry& e, const wad_dir& d);
+
 // Appends an entry with `name` in normal form.  Returns 0.
 int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name);
 
