@@ -15,6 +15,9 @@ namespace {
 
 using ranges = std::array<lump_range, 4>;
 
+// How far ahead a walk starts loading the lookups of the entries to come.
+constexpr int32_t lookahead = 8;
+
 // The texts of one namespace's progress lines, by walk, and of its summary.
 struct namespace_texts {
     const char* base_walk[3];  // sections 1 to 3
@@ -118,6 +121,9 @@ void base_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ran
     for (int32_t i = r.start; i <= r.end; ++i) {
         if (!in_section(p.base, section, sub_ranges, i)) continue;
         const dir_entry& e = run.base_wad.dir.entries[static_cast<std::size_t>(i)];
+        if (replace && i + lookahead <= r.end)
+            dir_prefetch_entry(run.base_wad.dir.entries[static_cast<std::size_t>(i + lookahead)],
+                               run.patch_wad.dir);
         int32_t j = replace ? dir_find_entry(e, run.patch_wad.dir) : -1;
         if (j >= 0)
             copy_lump(run, run.patch_wad, j);
@@ -134,6 +140,9 @@ void patch_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ra
     for (int32_t i = r.start; i <= r.end; ++i) {
         if (!in_section(p.patch, section, sub_ranges, i)) continue;
         const dir_entry& e = run.patch_wad.dir.entries[static_cast<std::size_t>(i)];
+        if (i + lookahead <= r.end)
+            dir_prefetch_entry(run.patch_wad.dir.entries[static_cast<std::size_t>(i + lookahead)],
+                               run.base_wad.dir);
         // A namesake inside the base's namespace was handled by the base walk.
         if (inside(p.base[0], dir_find_entry(e, run.base_wad.dir))) continue;
         copy_lump(run, run.patch_wad, i);

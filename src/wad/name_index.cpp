@@ -45,6 +45,15 @@ void index_add_first(name_index& ix, uint64_t key, int32_t position) {
     }
 }
 
+void index_prefetch(const name_index& ix, uint64_t key) {
+#if defined(__GNUC__)
+    if (!ix.slots.empty()) __builtin_prefetch(&ix.slots[home_slot(key, ix.slots.size() - 1)]);
+#else
+    (void)ix;
+    (void)key;
+#endif
+}
+
 int32_t index_find(const name_index& ix, uint64_t key) {
     if (ix.slots.empty()) return -1;
     std::size_t mask = ix.slots.size() - 1;

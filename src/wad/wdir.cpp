@@ -98,6 +98,10 @@ int32_t dir_find(std::string_view name, const wad_dir& d) {
     return find_key(lump_name_key(name), d);
 }
 
+void dir_prefetch_entry(const dir_entry& e, const wad_dir& d) {
+    if (d.indexed) index_prefetch(d.first_of_name, stored_key(e));
+}
+
 int32_t dir_find_entry(const dir_entry& e, const wad_dir& d) {
     return find_key(stored_key(e), d);
 }

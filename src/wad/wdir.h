@@ -59,6 +59,9 @@ void dir_init(wad_dir& d, name_rules rules = {}, bool indexed = true);
 // field in normal form is its own lookup key.
 int32_t dir_find_entry(const dir_entry& e, const wad_dir& d);
 
+// Starts loading what dir_find_entry(e, d) will look at.
+void dir_prefetch_entry(const dir_entry& e, const wad_dir& d);
+
 // Appends an entry with `name` in normal form.  Returns 0.
 int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name);
 
