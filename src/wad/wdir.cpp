@@ -131,11 +131,24 @@ int read_dir(const wad_header& header, wad_dir& d, std::FILE* f) {
     if (!raw.empty() && std::fread(raw.data(), 1, raw.size(), f) != raw.size()) return 1;
     std::size_t wanted = (header.lump_count + growth_step - 1) / growth_step * growth_step;
     d.entries.reserve(std::max(d.entries.capacity(), wanted));
-    if (d.indexed) index_reserve(d.first_of_name, header.lump_count);
+    bool indexed = d.indexed;
+    d.indexed = false;  // indexed below in one pass
     for (std::size_t at = 0; at < raw.size(); at += 16) {
         const unsigned char* p = raw.data() + at;
         dir_add(d, get_le32(p), get_le32(p + 4),
                 std::string_view(reinterpret_cast<const char*>(p + 8), 8));
+    }
+    d.indexed = indexed;
+    if (indexed) {
+        // Each slot's load is started a few entries ahead of its use.
+        constexpr int32_t ahead = 8;
+        index_reserve(d.first_of_name, static_cast<std::size_t>(d.count()));
+        for (int32_t i = 0; i < d.count(); ++i) {
+            if (i + ahead < d.count())
+                index_prefetch(d.first_of_name,
+                               stored_key(d.entries[static_cast<std::size_t>(i + ahead)]));
+            index_add_first(d.first_of_name, stored_key(d.entries[static_cast<std::size_t>(i)]), i);
+        }
     }
     return 0;
 }
