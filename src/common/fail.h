@@ -6,6 +6,8 @@
 // itself and open streams are closed; main then returns the exit code.
 #pragma once
 
+#include <new>
+
 namespace tav {
 
 // Exit codes of the program.
@@ -26,6 +28,17 @@ struct run_end {
 // Prints "Assertion failed at %s line %d: %s\n" on standard error and stops the
 // run abnormally.
 [[noreturn]] void assertion_failed(const char* module, int line, const char* text);
+
+// Runs `grow`, which enlarges an array; running out of memory there is the
+// failed assertion `text` of `module` at `line`.
+template <class Grow>
+void grow_or_fail(const char* module, int line, const char* text, Grow&& grow) {
+    try {
+        grow();
+    } catch (const std::bad_alloc&) {
+        assertion_failed(module, line, text);
+    }
+}
 
 }  // namespace tav
 

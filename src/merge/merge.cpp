@@ -47,7 +47,9 @@ void flush_copy(run_state& run) {
         return;
     }
     std::vector<unsigned char>& buffer = run.out_wad.copy_buffer;
-    buffer.resize(static_cast<std::size_t>(std::min<int64_t>(copy_piece, p.length)));
+    grow_or_fail("tavsubs", __LINE__, "buffer", [&] {
+        buffer.resize(static_cast<std::size_t>(std::min<int64_t>(copy_piece, p.length)));
+    });
     bool readable = std::fseek(p.from->file.get(), static_cast<long>(p.offset), SEEK_SET) == 0;
     for (int64_t left = p.length; readable && left > 0;) {
         std::size_t piece = static_cast<std::size_t>(std::min<int64_t>(left, copy_piece));

@@ -1,8 +1,6 @@
 // Growing the texture model's arrays: a failed allocation is the assertion
-// that names the array, as the program reports every allocation failure.
+// of module `texture` that names the array.
 #pragma once
-
-#include <new>
 
 #include "common/fail.h"
 
@@ -10,11 +8,7 @@ namespace tav {
 
 template <class Grow>
 void grow_or_fail(int line, const char* text, Grow&& grow) {
-    try {
-        grow();
-    } catch (const std::bad_alloc&) {
-        assertion_failed("texture", line, text);
-    }
+    grow_or_fail("texture", line, text, static_cast<Grow&&>(grow));
 }
 
 }  // namespace tav

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 
 #include "common/bytes.h"
 #include "common/fail.h"
@@ -44,11 +43,7 @@ void make_room(wad_dir& d) {
     if (d.entries.size() < cap) return;
     std::size_t wanted = cap + std::max(growth_step, cap / 2);
     wanted = (wanted + growth_step - 1) / growth_step * growth_step;
-    try {
-        d.entries.reserve(wanted);
-    } catch (const std::bad_alloc&) {
-        assertion_failed("wdir", __LINE__, "wdd->dirp!=NULL");
-    }
+    grow_or_fail("wdir", __LINE__, "wdd->dirp!=NULL", [&] { d.entries.reserve(wanted); });
 }
 
 }  // namespace
