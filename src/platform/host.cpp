@@ -1,6 +1,8 @@
 #include "platform/host.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <system_error>
@@ -185,6 +187,43 @@ void mapped_file::unmap() {
     size_ = 0;
 }
 
+namespace {
+
+// The temporary output being written, for the handler of an interrupt
+// (Ctrl-C) or a termination request, which removes it before the program
+// stops: a signal handler can only reach static data.
+char interrupted_temp[4096];
+volatile std::sig_atomic_t temp_is_set = 0;
+
+extern "C" void remove_temp_and_stop(int sig) {
+    if (temp_is_set) std::remove(interrupted_temp);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void track_temp(const fs::path& path) {
+    static const bool handlers_installed = [] {
+#ifndef _WIN32
+        std::signal(SIGHUP, remove_temp_and_stop);
+#endif
+        std::signal(SIGINT, remove_temp_and_stop);
+        std::signal(SIGTERM, remove_temp_and_stop);
+        return true;
+    }();
+    (void)handlers_installed;
+    temp_is_set = 0;
+    std::string text = path.string();
+    if (text.size() >= sizeof interrupted_temp) return;  // too long to track: not removed
+    std::memcpy(interrupted_temp, text.c_str(), text.size() + 1);
+    temp_is_set = 1;
+}
+
+void untrack_temp() {
+    temp_is_set = 0;
+}
+
+}  // namespace
+
 temp_output::~temp_output() {
     discard();
 }
@@ -201,6 +240,7 @@ bool temp_output::create(std::string_view final_name) {
         file_.reset(std::fopen(candidate.string().c_str(), "wbx"));
         if (file_) {
             temp_path_ = candidate;
+            track_temp(temp_path_);
             buffer_.resize(1 << 16);
             std::setvbuf(file_.get(), buffer_.data(), _IOFBF, buffer_.size());
             return true;
@@ -224,6 +264,7 @@ int temp_output::commit() {
         std::error_code ec;
         fs::remove(temp_path_, ec);
     }
+    untrack_temp();
     temp_path_.clear();
     return err;
 }
@@ -231,6 +272,7 @@ int temp_output::commit() {
 void temp_output::discard() {
     file_.reset();
     if (!temp_path_.empty()) {
+        untrack_temp();
         std::error_code ec;
         fs::remove(temp_path_, ec);
         temp_path_.clear();

@@ -1,6 +1,10 @@
 #include "platform/host.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "support/run_tav.h"
 
@@ -91,6 +95,26 @@ TEST(temp_output, takes_its_name_only_when_committed) {
     EXPECT_EQ(wadtest::read_file(t / "out.wad"), "new");
     temp_output missing_dir;
     EXPECT_FALSE(missing_dir.create((t / "nodir" / "x.wad").string()));
+}
+
+TEST(temp_output, an_interrupted_run_leaves_no_temporary_file) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        wadtest::temp_dir t;
+        wadtest::write_file(t / "out.wad", "old");
+        pid_t child = fork();
+        if (child == 0) {
+            temp_output o;
+            if (!o.create((t / "out.wad").string())) _exit(2);
+            std::fputs("partial", o.file());
+            std::raise(sig);
+            _exit(3);  // not reached: the signal stops the child
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+        EXPECT_EQ(t.files(), (std::set<std::string>{"out.wad"})) << sig;
+        EXPECT_EQ(wadtest::read_file(t / "out.wad"), "old");
+    }
 }
 
 }  // namespace
