@@ -1,8 +1,8 @@
-// Renders a specimen of both sign fonts into an 8-bit BMP with the game
+// Renders a sample of both sign fonts into an 8-bit BMP with the game
 // palette: every character in every colour at shade 0, then a few words, on a
 // grey ground so that the dark outline shows.
 //
-//     font_specimen docs/font-specimen.bmp
+//     font_sample docs/font-sample.bmp
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,7 +53,7 @@ void paste(tav::pixel_block& page, const tav::pixel_block& sign, int top) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: font_specimen out.bmp\n");
+        std::fprintf(stderr, "usage: font_sample out.bmp\n");
         return 1;
     }
     try {
