@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -128,8 +129,31 @@ int compare_textures(const tex_def& a, const tex_def& b) {
 }
 
 void sort_textures(tex_list& l) {
-    std::stable_sort(l.textures.begin(), l.textures.end(),
-                     [](const tex_def& a, const tex_def& b) { return compare_textures(a, b) < 0; });
+    // Sorted by one number per definition that orders as compare_textures
+    // does: AASHITTY first, then the name's bytes with A-Z lowered, read as a
+    // big-endian number (a shorter name, padded with NULs, comes first).  The
+    // list position breaks ties, so equal names keep their order.
+    struct place {
+        bool after_first;
+        uint64_t name;
+        std::size_t index;
+        bool operator<(const place& o) const {
+            return std::tie(after_first, name, index) < std::tie(o.after_first, o.name, o.index);
+        }
+    };
+    std::vector<place> order;
+    grow_or_fail(__LINE__, "ol->textures", [&] { order.reserve(l.textures.size()); });
+    for (std::size_t i = 0; i < l.textures.size(); ++i) {
+        std::string_view n = name8(l.textures[i].name);
+        uint64_t name = 0;
+        for (std::size_t c = 0; c < 8; ++c) name = name << 8 | (c < n.size() ? lower(n[c]) : 0u);
+        order.push_back({key_of(l.textures[i]) != aashitty_key, name, i});
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<tex_def> sorted;
+    grow_or_fail(__LINE__, "ol->textures", [&] { sorted.reserve(l.textures.size()); });
+    for (const place& p : order) sorted.push_back(std::move(l.textures[p.index]));
+    l.textures = std::move(sorted);
     lay_out_offsets(l);
 }
 

@@ -81,11 +81,13 @@ int level_number(std::string_view n) {
 }
 
 int is_level_lump(std::string_view n) {
+    if (n.empty()) return 0;
+    char first = upper(n[0]);
     for (std::string_view data : {"THINGS", "VERTEXES", "LINEDEFS", "SIDEDEFS", "SECTORS", "SEGS",
                                   "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) {
-        if (n.size() < data.size()) continue;
+        if (data[0] != first || n.size() < data.size()) continue;
         bool same = true;
-        for (std::size_t i = 0; i < data.size() && same; ++i) same = upper(n[i]) == data[i];
+        for (std::size_t i = 1; i < data.size() && same; ++i) same = upper(n[i]) == data[i];
         if (same) return 1;
     }
     return 0;
