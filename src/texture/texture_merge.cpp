@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 #include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "common/fail.h"
 #include "driver/run_state.h"
@@ -33,12 +31,27 @@ tex_def made_up_aashitty() {
     return td;
 }
 
-// The first definition of each name over the set's three lists, TEXTURE1
-// first.
-std::unordered_map<uint64_t, const tex_def*> first_definitions(const wad_tex& wt) {
-    std::unordered_map<uint64_t, const tex_def*> index;
-    for (const tex_list* l : {&wt.t1, &wt.t2, &wt.t3})
-        for (const tex_def& td : l->textures) index.try_emplace(key_of(td), &td);
+// The first definition of each name over a set's three lists, TEXTURE1 first.
+struct definition_index {
+    std::vector<const tex_def*> defs;
+    name_index first;  // name -> position in defs
+
+    const tex_def* find(uint64_t key) const {
+        int32_t at = index_find(first, key);
+        return at < 0 ? nullptr : defs[static_cast<std::size_t>(at)];
+    }
+};
+
+definition_index first_definitions(const wad_tex& wt) {
+    definition_index index;
+    grow_or_fail(__LINE__, "buffer", [&] {
+        index_reserve(index.first, static_cast<std::size_t>(definition_count(wt)));
+        for (const tex_list* l : {&wt.t1, &wt.t2, &wt.t3})
+            for (const tex_def& td : l->textures) {
+                index_add_first(index.first, key_of(td), static_cast<int32_t>(index.defs.size()));
+                index.defs.push_back(&td);
+            }
+    });
     return index;
 }
 
@@ -94,20 +107,20 @@ void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
                 append_texture(out, td, true);
                 continue;
             }
-            auto replacement = patch_defs.find(key_of(td));
-            if (replacement != patch_defs.end())
-                append_texture(out, *replacement->second, false, xidx);
+            if (const tex_def* replacement = patch_defs.find(key_of(td)))
+                append_texture(out, *replacement, false, xidx);
             else
                 append_texture(out, td, true);
         }
     }
     if (sel_textures) {
-        auto base_defs = first_definitions(base);
-        std::unordered_set<uint64_t> taken;
+        definition_index base_defs = first_definitions(base);
+        name_index taken;  // names of the patch already added
         for (const tex_list* l : {&patch.t1, &patch.t2, &patch.t3})
             for (const tex_def& td : l->textures) {
                 uint64_t key = key_of(td);
-                if (base_defs.contains(key) || !taken.insert(key).second) continue;
+                if (base_defs.find(key) || index_find(taken, key) >= 0) continue;
+                index_add_first(taken, key, 0);
                 append_texture(out, td, false, xidx);
             }
     }

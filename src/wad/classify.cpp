@@ -42,6 +42,12 @@ constexpr const char* sprite_ends[4] = {"S_END", "S1_END", "S2_END", "S3_END"};
 constexpr const char* patch_ends[4] = {"P_END", "P1_END", "P2_END", "P3_END"};
 constexpr const char* flat_ends[4] = {"F_END", "F1_END", "F2_END", "F3_END"};
 
+// Every marker name ends in _START or _END: most names are passed over by
+// their last letter.
+bool may_be_marker(std::string_view n) {
+    return !n.empty() && (n.back() == 'T' || n.back() == 'D');
+}
+
 void close_range(lump_range& r, int32_t last) {
     r.end = last;
     r.len = r.end - r.start + 1;
@@ -113,6 +119,7 @@ int is_flat_end(std::string_view n) {
 }
 
 int is_marker(std::string_view n) {
+    if (!may_be_marker(n)) return 0;
     return is_sprite_start(n) || is_sprite_end(n) || is_patch_start(n) || is_patch_end(n) ||
            is_flat_start(n) || is_flat_end(n);
 }
@@ -146,7 +153,7 @@ void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose) {
             in_level = true;
             continue;
         }
-        if (data_lump) continue;
+        if (data_lump || !may_be_marker(n)) continue;
         int digit = namespace_digit(n);
         mark_range(scan.patch_ranges, is_patch_start(n), is_patch_end(n), digit, i);
         mark_range(scan.flat_ranges, is_flat_start(n), is_flat_end(n), digit, i);
