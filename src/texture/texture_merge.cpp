@@ -71,17 +71,22 @@ void merge_pnames(wad_tex& owt, std::vector<int32_t>& xidx, const wad_tex& base,
 
     grow_or_fail(__LINE__, "owt.pnames.patchname", [&] { owt.pnames = bp; });
     std::vector<std::string> names;
-    for (int32_t j = 0; j < pp.count(); ++j) names.push_back(pname_at(pp, j));
+    std::vector<int32_t> in_base;  // each name's index in the base list, or -1
+    for (int32_t j = 0; j < pp.count(); ++j) {
+        names.push_back(pname_at(pp, j));
+        in_base.push_back(find_pname(bp, names.back()));
+    }
     if (sel_textures)
-        for (const std::string& name : names)
-            if (find_pname(bp, name) < 0) append_pname(owt.pnames, name);
+        for (std::size_t j = 0; j < names.size(); ++j)
+            if (in_base[j] < 0) append_pname(owt.pnames, names[j]);
 
     grow_or_fail(__LINE__, "XIdx", [&] { xidx.resize(names.size()); });
     for (std::size_t j = 0; j < names.size(); ++j) {
         const std::string& name = names[j];
-        // A name the patch file holds no lump for must be one of the base's.
-        xidx[j] =
-            dir_find(name, patch_dir) >= 0 ? find_pname(owt.pnames, name) : find_pname(bp, name);
+        // The output list begins with the base list, so a base name has its
+        // base index there.  Another name must be a lump of the patch file.
+        xidx[j] = in_base[j];
+        if (xidx[j] < 0 && dir_find(name, patch_dir) >= 0) xidx[j] = find_pname(owt.pnames, name);
         // Without textures selected no patch definition is used, so an
         // untranslatable name does no harm.
         if (xidx[j] < 0 && sel_textures) {
