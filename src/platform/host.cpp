@@ -104,10 +104,6 @@ file_ptr open_read(std::string_view name, mode m) {
     return file_ptr(std::fopen(resolve(name).string().c_str(), m == mode::binary ? "rb" : "r"));
 }
 
-file_ptr open_write(std::string_view name, mode m) {
-    return file_ptr(std::fopen(resolve(name).string().c_str(), m == mode::binary ? "wb" : "w"));
-}
-
 bool is_directory(std::string_view name) {
     std::error_code ec;
     return !name.empty() && fs::is_directory(resolve(name), ec);

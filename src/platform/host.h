@@ -47,10 +47,9 @@ std::filesystem::path resolve(std::string_view name);
 enum class mode { binary, text };
 
 file_ptr open_read(std::string_view name, mode m = mode::binary);
-// Creates or truncates a file.
-file_ptr open_write(std::string_view name, mode m = mode::binary);
 
 bool is_directory(std::string_view name);
+// Creates a directory; true when it exists afterwards (in any case of its name).
 bool make_directory(std::string_view name);
 // True when both names exist and are the same file, by any spelling or link.
 bool same_file(std::string_view a, std::string_view b);
@@ -69,7 +68,7 @@ int64_t stream_size(std::FILE* f);
 // allows it, so that its lumps are copied without a system call each.  Empty
 // when the file can't be mapped; callers then read through the stream.
 class mapped_file {
-public:
+  public:
     mapped_file() = default;
     mapped_file(const mapped_file&) = delete;
     mapped_file& operator=(const mapped_file&) = delete;
@@ -80,7 +79,7 @@ public:
     const unsigned char* data() const { return data_; }
     int64_t size() const { return size_; }
 
-private:
+  private:
     void unmap();
     const unsigned char* data_ = nullptr;
     int64_t size_ = 0;

@@ -45,6 +45,17 @@ TEST(resolve, exact_match_wins_and_ambiguous_names_are_not_found) {
     EXPECT_FALSE(open_read(root + "A.WAD"));
 }
 
+TEST(make_directory, creates_once_whatever_the_case) {
+    wadtest::temp_dir t;
+    std::string root = t.path.string();
+    EXPECT_TRUE(make_directory(root + "/sprites"));
+    EXPECT_TRUE(make_directory(root + "\\SPRITES"));
+    EXPECT_EQ(t.files(), (std::set<std::string>{"sprites"}));
+    EXPECT_FALSE(make_directory(root + "/missing/deeper"));
+    wadtest::write_file(t / "file", "x");
+    EXPECT_FALSE(make_directory(root + "/file"));
+}
+
 TEST(same_file, by_any_spelling_or_link) {
     wadtest::temp_dir t;
     wadtest::write_file(t / "base.wad", "1");
