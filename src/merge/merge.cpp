@@ -1,7 +1,6 @@
 #include "merge/merge.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -114,14 +113,6 @@ void merge_texture_lumps(run_state& run) {
 
 }  // namespace
 
-void print_message(const char* format, ...) {
-    std::fflush(stderr);
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-}
-
 void copy_lump(run_state& run, wad_input& in, int32_t index, std::string_view out_name) {
     const dir_entry& e = in.dir.entries.at(static_cast<std::size_t>(index));
     std::string_view name = entry_name(e);
@@ -184,7 +175,7 @@ void merge_catalogue_group(run_state& run, catalogue_group group) {
     for (const char* name : lump_catalogue(group)) {
         merge_lump(run, name, run.opts.*t.selected);
         if (int32_t grown = run.out_wad.dir.count() - origin)
-            std::fprintf(stderr, t.progress, grown, name);
+            print_progress(t.progress, grown, name);
     }
     if (int32_t grown = run.out_wad.dir.count() - origin) print_message(t.summary, grown, t.blank);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "merge/progress.h"
 #include "wad/catalogue.h"
 
 namespace tav {
@@ -35,12 +36,5 @@ void merge_levels(run_state& run);
 enum class namespace_kind { sprites, patches, flats };
 // The sprite, patch or flat namespace: markers, lumps, progress and summary.
 void merge_namespace(run_state& run, namespace_kind kind);
-
-// Prints a summary line or a message on standard output, after the progress
-// lines so far (standard error is buffered).
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
-void print_message(const char* format, ...);
 
 }  // namespace tav

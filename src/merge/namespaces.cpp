@@ -129,9 +129,7 @@ void base_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ran
             copy_lump(run, run.patch_wad, j);
         else
             copy_lump(run, run.base_wad, i);
-        if (p.grown())
-            std::fprintf(stderr, p.texts.base_walk[section - 1], p.grown(),
-                         lump_name8(e.name).c_str());
+        if (p.grown()) print_progress(p.texts.base_walk[section - 1], p.grown(), entry_name(e));
     }
 }
 
@@ -146,9 +144,7 @@ void patch_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ra
         // A namesake inside the base's namespace was handled by the base walk.
         if (inside(p.base[0], dir_find_entry(e, run.base_wad.dir))) continue;
         copy_lump(run, run.patch_wad, i);
-        if (p.grown())
-            std::fprintf(stderr, p.texts.patch_walk[section - 1], p.grown(),
-                         lump_name8(e.name).c_str());
+        if (p.grown()) print_progress(p.texts.patch_walk[section - 1], p.grown(), entry_name(e));
     }
 }
 
