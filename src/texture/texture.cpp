@@ -164,12 +164,14 @@ void add_pname(pname_list& pl, std::string_view name) {
     if (find_pname(pl, name) < 0) append_pname(pl, name);
 }
 
-void append_pname(pname_list& pl, std::string_view name) {
+int32_t append_pname(pname_list& pl, std::string_view name) {
     int32_t index = pl.count();
     grow_or_fail(__LINE__, "pl->patchname", [&] { pl.patchname.resize(pl.patchname.size() + 8); });
     set_slot(pl.patchname.data() + 8 * static_cast<std::size_t>(index), name);
+    int32_t first = index;
     grow_or_fail(__LINE__, "pl->patchname[0]",
-                 [&] { index_add_first(pl.first_of_name, lump_name_key(name), index); });
+                 [&] { first = index_add_first(pl.first_of_name, lump_name_key(name), index); });
+    return first;
 }
 
 void append_texture(tex_list& ol, const tex_def& td, bool keep_indices,

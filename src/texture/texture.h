@@ -88,8 +88,9 @@ int32_t find_pname(const pname_list& pl, std::string_view name);
 // Appends the first 8 characters of `name` unless a slot already equals it.
 void add_pname(pname_list& pl, std::string_view name);
 // Appends the first 8 characters of `name` as a new slot, even when the list
-// holds it already (lookups keep finding the first).
-void append_pname(pname_list& pl, std::string_view name);
+// holds it already (lookups keep finding the first).  Returns the first slot
+// of the name.
+int32_t append_pname(pname_list& pl, std::string_view name);
 
 // Appends a copy of `td` to `ol`, keeping `offs` by the layout.  Unless
 // `keep_indices`, each placement's patch becomes xidx[patch]: a patch with no

@@ -31,24 +31,25 @@ tex_def made_up_aashitty() {
     return td;
 }
 
-// The first definition of each name over a set's three lists, TEXTURE1 first.
+// The definitions of a set's three lists in order, TEXTURE1 first, with the
+// position of each name's first definition.
 struct definition_index {
     std::vector<const tex_def*> defs;
-    name_index first;  // name -> position in defs
-
-    const tex_def* find(uint64_t key) const {
-        int32_t at = index_find(first, key);
-        return at < 0 ? nullptr : defs[static_cast<std::size_t>(at)];
-    }
+    std::vector<int32_t> first_of;  // per definition: its name's first position
+    name_index first;               // name -> its first position
 };
 
 definition_index first_definitions(const wad_tex& wt) {
     definition_index index;
     grow_or_fail(__LINE__, "buffer", [&] {
-        index_reserve(index.first, static_cast<std::size_t>(definition_count(wt)));
+        auto count = static_cast<std::size_t>(definition_count(wt));
+        index_reserve(index.first, count);
+        index.defs.reserve(count);
+        index.first_of.reserve(count);
         for (const tex_list* l : {&wt.t1, &wt.t2, &wt.t3})
             for (const tex_def& td : l->textures) {
-                index_add_first(index.first, key_of(td), static_cast<int32_t>(index.defs.size()));
+                auto position = static_cast<int32_t>(index.defs.size());
+                index.first_of.push_back(index_add_first(index.first, key_of(td), position));
                 index.defs.push_back(&td);
             }
     });
@@ -70,27 +71,25 @@ void merge_pnames(wad_tex& owt, std::vector<int32_t>& xidx, const wad_tex& base,
     if (bp.count() + pp.count() == 0) return;
 
     grow_or_fail(__LINE__, "owt.pnames.patchname", [&] { owt.pnames = bp; });
-    std::vector<std::string> names;
-    std::vector<int32_t> in_base;  // each name's index in the base list, or -1
+    grow_or_fail(__LINE__, "XIdx", [&] { xidx.resize(static_cast<std::size_t>(pp.count())); });
+    // A base name keeps its base index, as the output list begins with the
+    // base list; another name is appended (with textures selected) and found
+    // at its first slot in the output list.
     for (int32_t j = 0; j < pp.count(); ++j) {
-        names.push_back(pname_at(pp, j));
-        in_base.push_back(find_pname(bp, names.back()));
+        std::string_view name = name8(pp.patchname.data() + 8 * static_cast<std::size_t>(j));
+        int32_t& to = xidx[static_cast<std::size_t>(j)];
+        to = find_pname(bp, name);
+        if (to < 0 && sel_textures) to = append_pname(owt.pnames, name);
     }
-    if (sel_textures)
-        for (std::size_t j = 0; j < names.size(); ++j)
-            if (in_base[j] < 0) append_pname(owt.pnames, names[j]);
-
-    grow_or_fail(__LINE__, "XIdx", [&] { xidx.resize(names.size()); });
-    for (std::size_t j = 0; j < names.size(); ++j) {
-        const std::string& name = names[j];
-        // The output list begins with the base list, so a base name has its
-        // base index there.  Another name must be a lump of the patch file.
-        xidx[j] = in_base[j];
-        if (xidx[j] < 0 && dir_find(name, patch_dir) >= 0) xidx[j] = find_pname(owt.pnames, name);
+    // Only a name that is a lump of the patch file is a patch there.
+    for (int32_t j = 0; j < pp.count(); ++j) {
+        std::string_view name = name8(pp.patchname.data() + 8 * static_cast<std::size_t>(j));
+        int32_t& to = xidx[static_cast<std::size_t>(j)];
+        if (to >= bp.count() && dir_find(name, patch_dir) < 0) to = -1;
         // Without textures selected no patch definition is used, so an
         // untranslatable name does no harm.
-        if (xidx[j] < 0 && sel_textures) {
-            std::printf("Fatal - %s not defined in base or patch wad\n", name.c_str());
+        if (to < 0 && sel_textures) {
+            std::printf("Fatal - %s not defined in base or patch wad\n", std::string(name).c_str());
             end_run(exit_error);
         }
     }
@@ -99,7 +98,11 @@ void merge_pnames(wad_tex& owt, std::vector<int32_t>& xidx, const wad_tex& base,
 void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
                     std::span<const int32_t> xidx, bool sel_textures, bool new_only) {
     tex_list& out = owt.t1;
-    auto patch_defs = first_definitions(patch);
+    definition_index patch_defs = first_definitions(patch);
+    // By a name's first position: the base holds the name, or the patch's
+    // definition has been added.
+    std::vector<char> done;
+    grow_or_fail(__LINE__, "buffer", [&] { done.assign(patch_defs.defs.size(), 0); });
 
     // All three base lists go to the output, so nothing of the base is lost.
     bool first = true;
@@ -107,27 +110,22 @@ void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
         for (const tex_def& td : l->textures) {
             if (first && sel_textures) append_texture(out, made_up_aashitty(), true);
             first = false;
+            int32_t at = sel_textures ? index_find(patch_defs.first, key_of(td)) : -1;
+            if (at >= 0) done[static_cast<std::size_t>(at)] = 1;
             if (key_of(td) == aashitty_key) continue;
-            if (!sel_textures || new_only) {
+            if (at < 0 || new_only)
                 append_texture(out, td, true);
-                continue;
-            }
-            if (const tex_def* replacement = patch_defs.find(key_of(td)))
-                append_texture(out, *replacement, false, xidx);
             else
-                append_texture(out, td, true);
+                append_texture(out, *patch_defs.defs[static_cast<std::size_t>(at)], false, xidx);
         }
     }
     if (sel_textures) {
-        definition_index base_defs = first_definitions(base);
-        name_index taken;  // names of the patch already added
-        for (const tex_list* l : {&patch.t1, &patch.t2, &patch.t3})
-            for (const tex_def& td : l->textures) {
-                uint64_t key = key_of(td);
-                if (base_defs.find(key) || index_find(taken, key) >= 0) continue;
-                index_add_first(taken, key, 0);
-                append_texture(out, td, false, xidx);
-            }
+        for (std::size_t i = 0; i < patch_defs.defs.size(); ++i) {
+            char& seen = done[static_cast<std::size_t>(patch_defs.first_of[i])];
+            if (seen) continue;
+            seen = 1;
+            append_texture(out, *patch_defs.defs[i], false, xidx);
+        }
     }
     lay_out_offsets(out);
 }

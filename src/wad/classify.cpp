@@ -140,7 +140,8 @@ void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose) {
     for (int32_t i = 0; i < d.count(); ++i) {
         std::string_view n = entry_name(d.entries[static_cast<std::size_t>(i)]);
         bool level_name = is_level_name(n);
-        bool data_lump = is_level_lump(n);
+        // Only a level's end and a marker's test need it.
+        bool data_lump = (in_level || may_be_marker(n)) && is_level_lump(n);
         if (in_level && (!data_lump || level_name)) {
             close_range(scan.levels.back(), i - 1);
             in_level = false;

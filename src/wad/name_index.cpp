@@ -31,7 +31,7 @@ void index_reserve(name_index& ix, std::size_t count) {
     if (size > ix.slots.size()) rehash(ix, size);
 }
 
-void index_add_first(name_index& ix, uint64_t key, int32_t position) {
+int32_t index_add_first(name_index& ix, uint64_t key, int32_t position) {
     if (2 * (ix.used + 1) > ix.slots.size()) index_reserve(ix, ix.used + 1 > 8 ? 2 * ix.used : 8);
     std::size_t mask = ix.slots.size() - 1;
     for (std::size_t i = home_slot(key, mask);; i = (i + 1) & mask) {
@@ -39,9 +39,9 @@ void index_add_first(name_index& ix, uint64_t key, int32_t position) {
         if (s.position < 0) {
             s = {key, position};
             ++ix.used;
-            return;
+            return position;
         }
-        if (s.key == key) return;
+        if (s.key == key) return s.position;
     }
 }
 

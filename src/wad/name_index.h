@@ -21,8 +21,9 @@ struct name_index {
 
 // Makes room for `count` names without growing again.
 void index_reserve(name_index& ix, std::size_t count);
-// Stores `position` under `key` unless the key has a position already.
-void index_add_first(name_index& ix, uint64_t key, int32_t position);
+// Stores `position` under `key` unless the key has a position already;
+// returns the position the key has now.
+int32_t index_add_first(name_index& ix, uint64_t key, int32_t position);
 // Starts loading the slot of `key`, for a lookup soon after.
 void index_prefetch(const name_index& ix, uint64_t key);
 // The position stored under `key`, or -1.

@@ -122,19 +122,23 @@ int read_dir(const wad_header& header, wad_dir& d, std::FILE* f) {
     if (file_size < 0 || header.dir_offset < 0 || header.dir_offset + dir_bytes > file_size)
         return 1;
     if (std::fseek(f, header.dir_offset, SEEK_SET) != 0) return 1;
-    std::vector<unsigned char> raw(static_cast<std::size_t>(dir_bytes));
-    if (!raw.empty() && std::fread(raw.data(), 1, raw.size(), f) != raw.size()) return 1;
-    std::size_t wanted = (header.lump_count + growth_step - 1) / growth_step * growth_step;
-    d.entries.reserve(std::max(d.entries.capacity(), wanted));
-    bool indexed = d.indexed;
-    d.indexed = false;  // indexed below in one pass
-    for (std::size_t at = 0; at < raw.size(); at += 16) {
-        const unsigned char* p = raw.data() + at;
-        dir_add(d, get_le32(p), get_le32(p + 4),
-                std::string_view(reinterpret_cast<const char*>(p + 8), 8));
+    // The entries are read straight into the array, which has their layout,
+    // then put in host order and normal form where they lie.
+    std::size_t count = header.lump_count;
+    std::size_t wanted = (count + growth_step - 1) / growth_step * growth_step;
+    grow_or_fail("wdir", __LINE__, "wdd->dirp!=NULL", [&] {
+        d.entries.reserve(std::max(d.entries.capacity(), wanted));
+        d.entries.resize(count);
+    });
+    if (count > 0 && std::fread(d.entries.data(), 16, count, f) != count) return 1;
+    for (dir_entry& e : d.entries) {
+        e.offset = get_le32(reinterpret_cast<const unsigned char*>(&e.offset));
+        e.length = get_le32(reinterpret_cast<const unsigned char*>(&e.length));
+        char stored[8];
+        std::memcpy(stored, e.name, sizeof stored);
+        store_name(e, std::string_view(stored, sizeof stored), d.rules);
     }
-    d.indexed = indexed;
-    if (indexed) {
+    if (d.indexed) {
         // Each slot's load is started a few entries ahead of its use.
         constexpr int32_t ahead = 8;
         index_reserve(d.first_of_name, static_cast<std::size_t>(d.count()));
