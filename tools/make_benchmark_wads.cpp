@@ -63,7 +63,10 @@ class wad_writer {
         : path_(path), random_(random) {
         file_ = std::fopen(path.string().c_str(), "wb");
         if (!file_) fail("cannot create");
-        std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+        // Written in 1 MiB pieces, as an unpacker or a copying tool writes.
+        // (A null buffer would leave the stream its default size.)
+        buffer_.resize(1 << 20);
+        std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
         static const char header[12] = {};
         write(header, sizeof header);
         // Data is drawn from a pool of random bytes, so no lump is all zeros.
@@ -124,6 +127,7 @@ class wad_writer {
 
     std::filesystem::path path_;
     random_source& random_;
+    std::vector<char> buffer_;  // the stream's buffer; outlives the stream
     std::FILE* file_ = nullptr;
     std::string directory_;
     std::string pool_;
