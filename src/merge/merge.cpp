@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/fail.h"
+#include "common/prefetch.h"
 #include "driver/run_state.h"
 #include "texture/texture.h"
 
@@ -123,6 +124,17 @@ void copy_lump(run_state& run, wad_input& in, int32_t index, std::string_view ou
     dir_add(run.out_wad.dir, static_cast<int32_t>(run.out_wad.data_offset), e.length,
             out_name.empty() ? name : out_name);
     run.out_wad.data_offset += e.length;
+}
+
+void prefetch_lump(const wad_input& in, int32_t index) {
+    // Past these bytes the processor's own prefetching follows the copy.
+    constexpr int32_t ahead = 1024;
+    const unsigned char* mapped = in.map.data();
+    if (!mapped || index < 0 || index >= in.dir.count()) return;
+    const dir_entry& e = in.dir.entries[static_cast<std::size_t>(index)];
+    if (e.offset < 0 || e.length <= 0 || int64_t{e.offset} + e.length > in.file_size) return;
+    const unsigned char* data = mapped + e.offset;
+    for (int32_t at = 0; at < std::min(e.length, ahead); at += cache_line) prefetch(data + at);
 }
 
 void merge_lump(run_state& run, std::string_view name, bool class_selected) {

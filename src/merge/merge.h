@@ -22,6 +22,10 @@ void merge_wads(run_state& run);
 // whose data lies outside its file ends the run.
 void copy_lump(run_state& run, wad_input& in, int32_t index, std::string_view out_name = {});
 
+// Starts loading the first bytes of lump `index` of `in`, for a copy_lump soon
+// after; the lumps of a namespace often lie far apart.
+void prefetch_lump(const wad_input& in, int32_t index);
+
 // Copies the lump `name` from the input that the class rule picks: the base
 // only when the class is not selected; else the patch first (the base first
 // with /N), the other input when the first lacks it.

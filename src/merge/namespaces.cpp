@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/prefetch.h"
 #include "driver/run_state.h"
 #include "merge/merge.h"
 
@@ -15,8 +16,11 @@ namespace {
 
 using ranges = std::array<lump_range, 4>;
 
-// How far ahead a walk starts loading the lookups of the entries to come.
-constexpr int32_t lookahead = 8;
+// The walks start loading what they will read a few entries ahead, in steps
+// of this many entries: first the name's index slot, then (in the base walk,
+// whose lumps may come from anywhere in the patch) the chosen directory entry,
+// then the lump's data; each step finds the one before it in the cache.
+constexpr int32_t step = 4;
 
 // The texts of one namespace's progress lines, by walk, and of its summary.
 struct namespace_texts {
@@ -115,21 +119,48 @@ bool in_section(const ranges& r, int section, bool sub_ranges, int32_t i) {
     return !sub_ranges || !(inside(r[2], i) || inside(r[3], i));
 }
 
+// Where a base walk takes entry i from: the patch's lump of that name when
+// it replaces the base's, else the base's own.
+struct lump_source {
+    wad_input* in;
+    int32_t index;
+};
+
+lump_source base_walk_source(namespace_pass& p, bool replace, int32_t i) {
+    run_state& run = p.run;
+    const dir_entry& e = run.base_wad.dir.entries[static_cast<std::size_t>(i)];
+    int32_t j = replace ? dir_find_entry(e, run.patch_wad.dir) : -1;
+    return j >= 0 ? lump_source{&run.patch_wad, j} : lump_source{&run.base_wad, i};
+}
+
+// A patch lump is new unless a namesake lies in the base's namespace, where
+// the base walk handled it.
+bool new_in_patch(namespace_pass& p, int32_t i) {
+    const dir_entry& e = p.run.patch_wad.dir.entries[static_cast<std::size_t>(i)];
+    return !inside(p.base[0], dir_find_entry(e, p.run.base_wad.dir));
+}
+
 void base_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ranges) {
     run_state& run = p.run;
     bool replace = p.selected && !run.opts.new_only;
     for (int32_t i = r.start; i <= r.end; ++i) {
         if (!in_section(p.base, section, sub_ranges, i)) continue;
-        const dir_entry& e = run.base_wad.dir.entries[static_cast<std::size_t>(i)];
-        if (replace && i + lookahead <= r.end)
-            dir_prefetch_entry(run.base_wad.dir.entries[static_cast<std::size_t>(i + lookahead)],
+        if (replace && i + 3 * step <= r.end)
+            dir_prefetch_entry(run.base_wad.dir.entries[static_cast<std::size_t>(i + 3 * step)],
                                run.patch_wad.dir);
-        int32_t j = replace ? dir_find_entry(e, run.patch_wad.dir) : -1;
-        if (j >= 0)
-            copy_lump(run, run.patch_wad, j);
-        else
-            copy_lump(run, run.base_wad, i);
-        if (p.grown()) print_progress(p.texts.base_walk[section - 1], p.grown(), entry_name(e));
+        if (i + 2 * step <= r.end) {
+            lump_source later = base_walk_source(p, replace, i + 2 * step);
+            prefetch(&later.in->dir.entries[static_cast<std::size_t>(later.index)]);
+        }
+        if (i + step <= r.end) {
+            lump_source next = base_walk_source(p, replace, i + step);
+            prefetch_lump(*next.in, next.index);
+        }
+        lump_source source = base_walk_source(p, replace, i);
+        copy_lump(run, *source.in, source.index);
+        if (p.grown())
+            print_progress(p.texts.base_walk[section - 1], p.grown(),
+                           entry_name(run.base_wad.dir.entries[static_cast<std::size_t>(i)]));
     }
 }
 
@@ -137,14 +168,15 @@ void patch_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ra
     run_state& run = p.run;
     for (int32_t i = r.start; i <= r.end; ++i) {
         if (!in_section(p.patch, section, sub_ranges, i)) continue;
-        const dir_entry& e = run.patch_wad.dir.entries[static_cast<std::size_t>(i)];
-        if (i + lookahead <= r.end)
-            dir_prefetch_entry(run.patch_wad.dir.entries[static_cast<std::size_t>(i + lookahead)],
+        if (i + 2 * step <= r.end)
+            dir_prefetch_entry(run.patch_wad.dir.entries[static_cast<std::size_t>(i + 2 * step)],
                                run.base_wad.dir);
-        // A namesake inside the base's namespace was handled by the base walk.
-        if (inside(p.base[0], dir_find_entry(e, run.base_wad.dir))) continue;
+        if (i + step <= r.end && new_in_patch(p, i + step)) prefetch_lump(run.patch_wad, i + step);
+        if (!new_in_patch(p, i)) continue;
         copy_lump(run, run.patch_wad, i);
-        if (p.grown()) print_progress(p.texts.patch_walk[section - 1], p.grown(), entry_name(e));
+        if (p.grown())
+            print_progress(p.texts.patch_walk[section - 1], p.grown(),
+                           entry_name(run.patch_wad.dir.entries[static_cast<std::size_t>(i)]));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "wad/name_index.h"
 
+#include "common/prefetch.h"
+
 namespace tav {
 
 namespace {
@@ -46,12 +48,7 @@ int32_t index_add_first(name_index& ix, uint64_t key, int32_t position) {
 }
 
 void index_prefetch(const name_index& ix, uint64_t key) {
-#if defined(__GNUC__)
-    if (!ix.slots.empty()) __builtin_prefetch(&ix.slots[home_slot(key, ix.slots.size() - 1)]);
-#else
-    (void)ix;
-    (void)key;
-#endif
+    if (!ix.slots.empty()) prefetch(&ix.slots[home_slot(key, ix.slots.size() - 1)]);
 }
 
 int32_t index_find(const name_index& ix, uint64_t key) {
