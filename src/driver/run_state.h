@@ -8,6 +8,7 @@
 
 #include "common/options.h"
 #include "picture/fonts.h"
+#include "platform/background_writer.h"
 #include "platform/host.h"
 #include "texture/texture.h"
 #include "wad/classify.h"
@@ -38,6 +39,7 @@ struct pending_copy {
 struct wad_output {
     std::string name;
     host::temp_output file;
+    host::background_writer writer;  // the lumps and the directory go through it
     wad_header header{};
     wad_dir dir;              // the lumps written so far
     int64_t data_offset = 0;  // where the next lump's data begins

@@ -34,6 +34,11 @@ void check_output_room(const run_state& run, int64_t length) {
     end_run(exit_error);
 }
 
+// Every byte after the header goes through the output's writer.
+void write_out(run_state& run, const void* data, std::size_t size) {
+    if (int err = run.out_wad.writer.write(data, size)) write_error(err);
+}
+
 // Writes the pending lump data, reading it in pieces so that memory stays
 // bounded however large it is.
 void flush_copy(run_state& run) {
@@ -41,8 +46,7 @@ void flush_copy(run_state& run) {
     if (p.length == 0) return;
     if (const unsigned char* mapped = p.from->map.data()) {
         // Lumps lie inside their file (checked as they were queued).
-        write_or_die(mapped + p.offset, 1, static_cast<std::size_t>(p.length),
-                     run.out_wad.file.file());
+        write_out(run, mapped + p.offset, static_cast<std::size_t>(p.length));
         p = pending_copy{};
         return;
     }
@@ -54,7 +58,7 @@ void flush_copy(run_state& run) {
     for (int64_t left = p.length; readable && left > 0;) {
         std::size_t piece = static_cast<std::size_t>(std::min<int64_t>(left, copy_piece));
         readable = std::fread(buffer.data(), 1, piece, p.from->file.get()) == piece;
-        if (readable) write_or_die(buffer.data(), 1, piece, run.out_wad.file.file());
+        if (readable) write_out(run, buffer.data(), piece);
         left -= static_cast<int64_t>(piece);
     }
     if (!readable) {
@@ -81,7 +85,7 @@ void queue_copy(run_state& run, wad_input& in, const dir_entry& e) {
 void write_lump(run_state& run, std::string_view name, const std::vector<unsigned char>& data) {
     check_output_room(run, static_cast<int64_t>(data.size()));
     flush_copy(run);
-    write_or_die(data.data(), 1, data.size(), run.out_wad.file.file());
+    write_out(run, data.data(), data.size());
     dir_add(run.out_wad.dir, static_cast<int32_t>(run.out_wad.data_offset),
             static_cast<int32_t>(data.size()), name);
     run.out_wad.data_offset += static_cast<int64_t>(data.size());
@@ -200,6 +204,7 @@ void merge_wads(run_state& run) {
     if (std::fseek(out.file.file(), 0, SEEK_SET) != 0) write_error(errno);
     write_header(run);
     out.data_offset = wad_header_size;
+    out.writer.start(out.file.file());
 
     merge_catalogue_group(run, catalogue_group::lumps);
     merge_levels(run);
@@ -215,7 +220,9 @@ void merge_wads(run_state& run) {
 
     check_output_room(run, int64_t{16} * out.dir.count());
     flush_copy(run);
-    write_dir(out.dir, out.file.file());
+    std::vector<unsigned char> directory = dir_bytes(out.dir);
+    write_out(run, directory.data(), directory.size());
+    if (int err = out.writer.finish()) write_error(err);
     if (std::fseek(out.file.file(), 0, SEEK_SET) != 0) write_error(errno);
     std::memcpy(out.header.ident, run.opts.write_iwad ? "IWAD" : "PWAD", 4);
     out.header.lump_count = static_cast<uint32_t>(out.dir.count());

@@ -152,7 +152,7 @@ int read_dir(const wad_header& header, wad_dir& d, std::FILE* f) {
     return 0;
 }
 
-void write_dir(const wad_dir& d, std::FILE* f) {
+std::vector<unsigned char> dir_bytes(const wad_dir& d) {
     std::vector<unsigned char> raw(d.entries.size() * 16);
     unsigned char* p = raw.data();
     for (const dir_entry& e : d.entries) {
@@ -161,6 +161,11 @@ void write_dir(const wad_dir& d, std::FILE* f) {
         std::memcpy(p + 8, e.name, 8);
         p += 16;
     }
+    return raw;
+}
+
+void write_dir(const wad_dir& d, std::FILE* f) {
+    std::vector<unsigned char> raw = dir_bytes(d);
     write_or_die(raw.data(), 1, raw.size(), f);
 }
 

@@ -77,7 +77,9 @@ void write_header_bytes(const wad_header& h, unsigned char bytes[wad_header_size
 // the file or a read comes back short.
 int read_dir(const wad_header& header, wad_dir& d, std::FILE* f);
 
-// Writes the directory's entries in the on-disk format with write_or_die.
+// The directory's entries in the on-disk format.
+std::vector<unsigned char> dir_bytes(const wad_dir& d);
+// Writes dir_bytes(d) with write_or_die.
 void write_dir(const wad_dir& d, std::FILE* f);
 
 // Prints the directory (diagnostic).
