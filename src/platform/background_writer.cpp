@@ -30,7 +30,6 @@ int background_writer::write(const void* data, std::size_t size) {
         size -= piece;
         if (filling_.size() == buffer_size) hand_over();
     }
-    std::lock_guard<std::mutex> lock(mutex_);
     return error_;
 }
 

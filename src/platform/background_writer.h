@@ -4,6 +4,7 @@
 // of the next.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
@@ -53,7 +54,7 @@ class background_writer {
     std::deque<buffer> full_;
     bool writing_ = false;  // the worker holds a buffer
     bool stopping_ = false;
-    int error_ = 0;
+    std::atomic<int> error_ = 0;  // read by write() without the lock
     std::mutex mutex_;
     std::condition_variable changed_;
     std::thread worker_;
