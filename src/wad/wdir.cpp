@@ -164,11 +164,6 @@ std::vector<unsigned char> dir_bytes(const wad_dir& d) {
     return raw;
 }
 
-void write_dir(const wad_dir& d, std::FILE* f) {
-    std::vector<unsigned char> raw = dir_bytes(d);
-    write_or_die(raw.data(), 1, raw.size(), f);
-}
-
 void dump_dir(const wad_dir& d) {
     std::printf("Wad directory:\n");
     std::printf("RESOURCE  OFFSET   LENGTH\n");

@@ -79,8 +79,6 @@ int read_dir(const wad_header& header, wad_dir& d, std::FILE* f);
 
 // The directory's entries in the on-disk format.
 std::vector<unsigned char> dir_bytes(const wad_dir& d);
-// Writes dir_bytes(d) with write_or_die.
-void write_dir(const wad_dir& d, std::FILE* f);
 
 // Prints the directory (diagnostic).
 void dump_dir(const wad_dir& d);
