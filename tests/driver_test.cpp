@@ -19,9 +19,7 @@ using files = std::set<std::string>;
 
 const std::string empty_wad = wadtest::wad_bytes({});
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using wadtest::contains;
 
 TEST(driver, too_few_file_names_print_the_usage_and_open_nothing) {
     for (std::vector<std::string> args : {std::vector<std::string>{}, {"a", "b"}, {"/V", "a"}}) {
@@ -30,9 +28,13 @@ TEST(driver, too_few_file_names_print_the_usage_and_open_nothing) {
         auto r = run_tav(t.path, args);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.out.rfind("\n\nTAV ", 0), 0u) << r.out;
-        EXPECT_TRUE(contains(r.out, "Merge base and patch wads to form output wad with resources of both\n"));
-        EXPECT_TRUE(contains(r.out, "\nUsage: TAV [options] basefile[.res|.wad] patchfile[.res|.wad] outfile[.wad]\n"));
-        EXPECT_TRUE(contains(r.out, " /Zx x=0 Replace, x=1 Base 1st, x=2 Patch 1st x=:file Read Level Order\n"));
+        EXPECT_TRUE(contains(
+            r.out, "Merge base and patch wads to form output wad with resources of both\n"));
+        EXPECT_TRUE(contains(
+            r.out,
+            "\nUsage: TAV [options] basefile[.res|.wad] patchfile[.res|.wad] outfile[.wad]\n"));
+        EXPECT_TRUE(contains(
+            r.out, " /Zx x=0 Replace, x=1 Base 1st, x=2 Patch 1st x=:file Read Level Order\n"));
         EXPECT_TRUE(r.out.ends_with("\nSee TAV.TXT for details.\n"));
         EXPECT_EQ(t.files(), files{"a.wad"});
     }
@@ -80,10 +82,23 @@ TEST(driver, open_failures_give_their_message_and_leave_no_output) {
         const char* message;
     } cases[] = {
         {"base missing", false, true, "", {"a", "b", "c"}, "Base wad: a.WAD won't open\n\n"},
-        {"patch missing", true, false, empty_wad, {"a", "b", "c"}, "Patch wad: b.WAD won't open\n\n"},
-        {"output directory missing", true, true, empty_wad, {"a", "b", "nodir/c"},
+        {"patch missing",
+         true,
+         false,
+         empty_wad,
+         {"a", "b", "c"},
+         "Patch wad: b.WAD won't open\n\n"},
+        {"output directory missing",
+         true,
+         true,
+         empty_wad,
+         {"a", "b", "nodir/c"},
          "Output wad: nodir/c.WAD won't open\n\n"},
-        {"base directory beyond the file", true, true, std::string("PWAD\x05\0\0\0\x0c\0\0\0", 12), {"a", "b", "c"},
+        {"base directory beyond the file",
+         true,
+         true,
+         std::string("PWAD\x05\0\0\0\x0c\0\0\0", 12),
+         {"a", "b", "c"},
          "Error reading base wad:a.WAD directory\n\n"},
     };
     for (auto& c : cases) {
@@ -117,7 +132,8 @@ TEST(driver, an_unreadable_patch_directory_is_reported) {
 }
 
 TEST(driver, inputs_that_are_no_wads_count_as_empty) {
-    for (std::string bytes : {std::string(), std::string("pwad\0\0\0\0\0\0\0\0", 12), std::string("hello")}) {
+    for (std::string bytes :
+         {std::string(), std::string("pwad\0\0\0\0\0\0\0\0", 12), std::string("hello")}) {
         temp_dir t;
         write_file(t / "a.wad", bytes);
         write_file(t / "b.wad", empty_wad);
@@ -128,8 +144,10 @@ TEST(driver, inputs_that_are_no_wads_count_as_empty) {
 }
 
 TEST(driver, an_output_that_is_an_input_is_refused_before_anything_is_written) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"a", "b", "A.WAD"}, {"a", "b", "b"},
-                                          {"a", "b", "link"}, {"a", "b", "./B.wad"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"a", "b", "A.WAD"},
+                                          {"a", "b", "b"},
+                                          {"a", "b", "link"},
+                                          {"a", "b", "./B.wad"}}) {
         temp_dir t;
         write_file(t / "a.wad", empty_wad);
         std::string patch = wadtest::wad_bytes({{"PLAYPAL", "x"}});
@@ -180,7 +198,8 @@ TEST(driver, verbose_lists_levels_and_ranges_of_both_inputs) {
     write_file(t / "b.wad", empty_wad);
     auto r = run_tav(t.path, {"/V", "a", "b", "c"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(contains(r.out, "1 levels:\nlevel   start  end    len\nMAP01     0     1     2\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "1 levels:\nlevel   start  end    len\nMAP01     0     1     2\n"))
+        << r.out;
     EXPECT_TRUE(contains(r.out, "No levels\n"));
 }
 

@@ -301,9 +301,7 @@ const std::string& required(const parsed_wad& w, const std::string& name) {
     throw std::runtime_error("no lump " + name);
 }
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using wadtest::contains;
 
 // A Freedoom IWAD merged with the patch in a fresh directory, as an IWAD.
 struct merged {

@@ -20,13 +20,15 @@ struct merged {
     bool written = false;
 };
 
-// Merges two WADs made of `base` and `patch` with the options `args` in a
-// fresh directory.
+// In a fresh directory, merges `base` and `patch` into out.WAD with `args` before the names;
+// `files` are written beside the inputs first.
 merged merge(const std::vector<lump>& base, const std::vector<lump>& patch,
-             std::vector<std::string> args = {}) {
+             std::vector<std::string> args = {},
+             const std::vector<std::pair<std::string, std::string>>& files = {}) {
     wadtest::temp_dir t;
     wadtest::write_file(t / "base.wad", wadtest::wad_bytes(base));
     wadtest::write_file(t / "patch.wad", wadtest::wad_bytes(patch));
+    for (const auto& [name, text] : files) wadtest::write_file(t / name, text);
     args.insert(args.end(), {"base", "patch", "out"});
     merged m;
     m.run = wadtest::run_tav(t.path, args);
@@ -35,7 +37,9 @@ merged merge(const std::vector<lump>& base, const std::vector<lump>& patch,
     return m;
 }
 
-names names_of(const merged& m) { return wadtest::names_of(m.out); }
+names names_of(const merged& m) {
+    return wadtest::names_of(m.out);
+}
 
 // "name=data" for each lump, markers as their name alone.
 names contents(const merged& m) {
@@ -44,9 +48,7 @@ names contents(const merged& m) {
     return out;
 }
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using wadtest::contains;
 
 TEST(merge, catalogue_lumps_follow_the_class_rule) {
     struct {
@@ -87,10 +89,23 @@ TEST(merge, inputs_without_known_lumps_give_a_bare_header) {
 }
 
 TEST(merge, passes_write_their_classes_in_the_fixed_order) {
-    merged m = merge({{"F_START", ""}, {"FLOOR1", "f"}, {"F_END", ""}, {"HELP", "g"}, {"D_RUNNIN", "m"},
-                      {"DSRADIO", "s2"}, {"DSPISTOL", "s1"}, {"GENMIDI", "midi"}, {"MAP01", ""},
-                      {"THINGS", "t"}, {"S_START", ""}, {"TROOA1", "s"}, {"S_END", ""},
-                      {"P_START", ""}, {"WALL", "p"}, {"P_END", ""}, {"DEMO1", "d"}},
+    merged m = merge({{"F_START", ""},
+                      {"FLOOR1", "f"},
+                      {"F_END", ""},
+                      {"HELP", "g"},
+                      {"D_RUNNIN", "m"},
+                      {"DSRADIO", "s2"},
+                      {"DSPISTOL", "s1"},
+                      {"GENMIDI", "midi"},
+                      {"MAP01", ""},
+                      {"THINGS", "t"},
+                      {"S_START", ""},
+                      {"TROOA1", "s"},
+                      {"S_END", ""},
+                      {"P_START", ""},
+                      {"WALL", "p"},
+                      {"P_END", ""},
+                      {"DEMO1", "d"}},
                      {});
     ASSERT_EQ(m.run.exit_code, 0) << m.run.out;
     EXPECT_EQ(names_of(m), (names{"DEMO1", "MAP01", "THINGS", "GENMIDI", "DSPISTOL", "D_RUNNIN",
@@ -119,31 +134,36 @@ TEST(merge, texture_lumps_come_from_the_merged_set_after_the_levels) {
 }
 
 TEST(merge, catalogue_pass_messages) {
-    merged m = merge({{"PLAYPAL", "x"}, {"DPPISTOL", "1"}, {"DSPISTOL", "2"}, {"DSRADIO", "3"}}, {});
+    merged m =
+        merge({{"PLAYPAL", "x"}, {"DPPISTOL", "1"}, {"DSPISTOL", "2"}, {"DSRADIO", "3"}}, {});
     ASSERT_EQ(m.run.exit_code, 0);
     // The progress line repeats after each name once the pass has grown, also
     // for names that are not there.
-    EXPECT_TRUE(contains(m.run.err, "Merged 1 LUMPS:  PLAYPAL        \rMerged 1 LUMPS: COLORMAP        \r"))
+    EXPECT_TRUE(
+        contains(m.run.err, "Merged 1 LUMPS:  PLAYPAL        \rMerged 1 LUMPS: COLORMAP        \r"))
         << m.run.err;
     EXPECT_TRUE(contains(m.run.err, "Merged 2   SOUNDS: DSPISTOL          \r")) << m.run.err;
     // Summary: two blanks, the blank argument in 8 columns (8 spaces for
     // LUMPS, 9 for the others), then the text's own trailing blanks.
-    EXPECT_TRUE(contains(m.run.out, "Merged 1 LUMPS" + std::string(2 + 8 + 9, ' ') + "\n")) << m.run.out;
-    EXPECT_TRUE(contains(m.run.out, "Merged 2 SOUNDS" + std::string(2 + 9 + 9, ' ') + "\nMerged 1 SOUNDS"))
+    EXPECT_TRUE(contains(m.run.out, "Merged 1 LUMPS" + std::string(2 + 8 + 9, ' ') + "\n"))
+        << m.run.out;
+    EXPECT_TRUE(
+        contains(m.run.out, "Merged 2 SOUNDS" + std::string(2 + 9 + 9, ' ') + "\nMerged 1 SOUNDS"))
         << m.run.out;
     EXPECT_FALSE(contains(m.run.out, "MUSICS"));
 }
 
 TEST(merge, doom_1_names_are_kept) {
-    merged m = merge({{"D_E1M1", "music"}, {"HELP1", "help"}, {"WIA00000", "anim"}, {"DMXGUS", "gus"}}, {});
+    merged m = merge(
+        {{"D_E1M1", "music"}, {"HELP1", "help"}, {"WIA00000", "anim"}, {"DMXGUS", "gus"}}, {});
     ASSERT_EQ(m.run.exit_code, 0);
     EXPECT_EQ(names_of(m), (names{"DMXGUS", "D_E1M1", "HELP1", "WIA00000"}));
 }
 
 std::vector<lump> level(const std::string& name, const std::string& tag) {
     std::vector<lump> l{{name, ""}};
-    for (const char* data : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES",
-                             "SECTORS", "REJECT", "BLOCKMAP"})
+    for (const char* data : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
+                             "NODES", "SECTORS", "REJECT", "BLOCKMAP"})
         l.push_back({data, tag});
     return l;
 }
@@ -162,7 +182,8 @@ names level_list(const merged& m) {
     names out;
     const auto& e = m.out.entries;
     for (std::size_t i = 0; i + 1 < e.size(); ++i)
-        if (e[i + 1].name == "THINGS" && e[i].length == 0) out.push_back(e[i].name + "=" + e[i + 1].data);
+        if (e[i + 1].name == "THINGS" && e[i].length == 0)
+            out.push_back(e[i].name + "=" + e[i + 1].data);
     return out;
 }
 
@@ -173,21 +194,61 @@ TEST(merge, levels_in_number_order) {
         std::vector<std::string> args;
         names expected;
     } cases[] = {
-        {"replace", levels({{"MAP01", "b"}, {"MAP02", "b"}}), levels({{"MAP02", "p"}}), {}, {"MAP01=b", "MAP02=p"}},
-        {"new only", levels({{"MAP01", "b"}, {"MAP02", "b"}}), levels({{"MAP02", "p"}}), {"/N"}, {"MAP01=b", "MAP02=b"}},
-        {"not selected", levels({{"MAP01", "b"}, {"MAP02", "b"}}), levels({{"MAP02", "p"}}), {"-W"}, {"MAP01=b", "MAP02=b"}},
-        {"added", levels({{"MAP01", "b"}}), levels({{"MAP03", "p"}}), {}, {"MAP01=b", "MAP03=p"}},
-        {"added, new only", levels({{"MAP01", "b"}}), levels({{"MAP03", "p"}}), {"/N"}, {"MAP01=b", "MAP03=p"}},
-        {"added, not selected", levels({{"MAP01", "b"}}), levels({{"MAP03", "p"}}), {"-W"}, {"MAP01=b"}},
-        {"ExMy and MAPxx share numbers", levels({{"MAP11", "b"}}), levels({{"E1M1", "p"}}), {}, {"E1M1=p"}},
-        {"ascending", levels({{"MAP03", "b"}, {"MAP01", "b"}, {"MAP02", "b"}}), {}, {}, {"MAP01=b", "MAP02=b", "MAP03=b"}},
-        {"every number 0 to 99", levels({{"E4M9", "b"}, {"MAP99", "b"}, {"MAP00", "b"}, {"MAP49", "b"}}), {}, {},
-         {"MAP00=b", "E4M9=b", "MAP49=b", "MAP99=b"}},
-        {"not selected ignores /Z", levels({{"MAP02", "b"}, {"MAP01", "b"}}), levels({{"MAP01", "p"}}), {"-W", "/Z2"},
+        {"replace",
+         levels({{"MAP01", "b"}, {"MAP02", "b"}}),
+         levels({{"MAP02", "p"}}),
+         {},
+         {"MAP01=b", "MAP02=p"}},
+        {"new only",
+         levels({{"MAP01", "b"}, {"MAP02", "b"}}),
+         levels({{"MAP02", "p"}}),
+         {"/N"},
          {"MAP01=b", "MAP02=b"}},
-        {"base first", levels({{"MAP02", "b"}, {"MAP01", "b"}}), levels({{"MAP01", "p"}}), {"/Z1"},
+        {"not selected",
+         levels({{"MAP01", "b"}, {"MAP02", "b"}}),
+         levels({{"MAP02", "p"}}),
+         {"-W"},
+         {"MAP01=b", "MAP02=b"}},
+        {"added", levels({{"MAP01", "b"}}), levels({{"MAP03", "p"}}), {}, {"MAP01=b", "MAP03=p"}},
+        {"added, new only",
+         levels({{"MAP01", "b"}}),
+         levels({{"MAP03", "p"}}),
+         {"/N"},
+         {"MAP01=b", "MAP03=p"}},
+        {"added, not selected",
+         levels({{"MAP01", "b"}}),
+         levels({{"MAP03", "p"}}),
+         {"-W"},
+         {"MAP01=b"}},
+        {"ExMy and MAPxx share numbers",
+         levels({{"MAP11", "b"}}),
+         levels({{"E1M1", "p"}}),
+         {},
+         {"E1M1=p"}},
+        {"ascending",
+         levels({{"MAP03", "b"}, {"MAP01", "b"}, {"MAP02", "b"}}),
+         {},
+         {},
+         {"MAP01=b", "MAP02=b", "MAP03=b"}},
+        {"every number 0 to 99",
+         levels({{"E4M9", "b"}, {"MAP99", "b"}, {"MAP00", "b"}, {"MAP49", "b"}}),
+         {},
+         {},
+         {"MAP00=b", "E4M9=b", "MAP49=b", "MAP99=b"}},
+        {"not selected ignores /Z",
+         levels({{"MAP02", "b"}, {"MAP01", "b"}}),
+         levels({{"MAP01", "p"}}),
+         {"-W", "/Z2"},
+         {"MAP01=b", "MAP02=b"}},
+        {"base first",
+         levels({{"MAP02", "b"}, {"MAP01", "b"}}),
+         levels({{"MAP01", "p"}}),
+         {"/Z1"},
          {"MAP01=b", "MAP02=b", "MAP03=p"}},
-        {"patch first", levels({{"MAP02", "b"}, {"MAP01", "b"}}), levels({{"E1M1", "p"}}), {"/Z2"},
+        {"patch first",
+         levels({{"MAP02", "b"}, {"MAP01", "b"}}),
+         levels({{"E1M1", "p"}}),
+         {"/Z2"},
          {"MAP01=p", "MAP02=b", "MAP03=b"}},
     };
     for (auto& c : cases) {
@@ -200,12 +261,14 @@ TEST(merge, levels_in_number_order) {
 TEST(merge, level_messages_count_eleven_lumps_a_level) {
     merged m = merge(levels({{"MAP01", "b"}, {"MAP02", "b"}}), levels({{"MAP02", "p"}}));
     EXPECT_TRUE(contains(m.run.out, "Merged 2 LEVELS             \n")) << m.run.out;
-    EXPECT_TRUE(contains(m.run.err, "Merged 1 LEVELS: MAP01   \rMerged 2 LEVELS: MAP02   \r")) << m.run.err;
+    EXPECT_TRUE(contains(m.run.err, "Merged 1 LEVELS: MAP01   \rMerged 2 LEVELS: MAP02   \r"))
+        << m.run.err;
 }
 
 TEST(merge, renumbering_stops_at_map99_with_a_warning) {
     std::vector<lump> base;
-    for (int n = 1; n <= 99; ++n) base.push_back({(n < 10 ? "MAP0" : "MAP") + std::to_string(n), ""});
+    for (int n = 1; n <= 99; ++n)
+        base.push_back({(n < 10 ? "MAP0" : "MAP") + std::to_string(n), ""});
     merged m = merge(base, levels({{"E1M1", "p"}}), {"/Z1"});
     ASSERT_EQ(m.run.exit_code, 0);
     EXPECT_EQ(m.out.entries.size(), 99u);
@@ -213,16 +276,9 @@ TEST(merge, renumbering_stops_at_map99_with_a_warning) {
 }
 
 merged merge_with_order(const std::vector<lump>& base, const std::vector<lump>& patch,
-                        const std::string& order_file_text, const std::string& option = "/Z:ORDER.TXT") {
-    wadtest::temp_dir t;
-    wadtest::write_file(t / "base.wad", wadtest::wad_bytes(base));
-    wadtest::write_file(t / "patch.wad", wadtest::wad_bytes(patch));
-    wadtest::write_file(t / "order.txt", order_file_text);
-    merged m;
-    m.run = wadtest::run_tav(t.path, {option, "base", "patch", "out"});
-    m.written = std::filesystem::exists(t / "out.WAD");
-    if (m.written) m.out = wadtest::parse_wad(wadtest::read_file(t / "out.WAD"));
-    return m;
+                        const std::string& order_file_text,
+                        const std::string& option = "/Z:ORDER.TXT") {
+    return merge(base, patch, {option}, {{"order.txt", order_file_text}});
 }
 
 TEST(merge, level_order_file) {
@@ -235,15 +291,20 @@ TEST(merge, level_order_file) {
         {"from the patch", "map01=p07\n", {"MAP01=p7"}, ""},
         {"spaces and an episode level", "MAP05 = B11\r\n", {"MAP05=e11"}, ""},
         {"twice under two names", "MAP01=B01\nMAP02=B01\n", {"MAP01=b1", "MAP02=b1"}, ""},
-        {"bad source letter", "MAP02=X01\nMAP03=B01\n", {"MAP03=b1"},
+        {"bad source letter",
+         "MAP02=X01\nMAP03=B01\n",
+         {"MAP03=b1"},
          "Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n"},
-        {"a name past 8 characters", "MAP123456=B01\nMAP04=b01", {"MAP04=b1"},
+        {"a name past 8 characters",
+         "MAP123456=B01\nMAP04=b01",
+         {"MAP04=b1"},
          "Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n"},
         {"other lines ignored", "; comment\nMAP01 B01\nlevel=B01\n", {}, ""},
         {"a source nobody has", "MAP01=B42\n", {}, ""},
     };
     for (auto& c : cases) {
-        merged m = merge_with_order(levels({{"MAP01", "b1"}, {"E1M1", "e11"}}), levels({{"MAP07", "p7"}}), c.text);
+        merged m = merge_with_order(levels({{"MAP01", "b1"}, {"E1M1", "e11"}}),
+                                    levels({{"MAP07", "p7"}}), c.text);
         ASSERT_EQ(m.run.exit_code, 0) << c.what;
         EXPECT_EQ(level_list(m), c.expected) << c.what;
         EXPECT_TRUE(contains(m.run.out, c.message)) << c.what;
@@ -254,7 +315,8 @@ TEST(merge, level_order_file) {
 
 TEST(merge, level_order_progress_shows_the_target_number) {
     merged m = merge_with_order(levels({{"MAP01", "b1"}}), {}, "MAP05=B01\nMAP03=B01\n");
-    EXPECT_TRUE(contains(m.run.err, "Merged 1 LEVELS: MAP05   \rMerged 2 LEVELS: MAP03   \r")) << m.run.err;
+    EXPECT_TRUE(contains(m.run.err, "Merged 1 LEVELS: MAP05   \rMerged 2 LEVELS: MAP03   \r"))
+        << m.run.err;
     EXPECT_TRUE(contains(m.run.out, "Merged 2 LEVELS             \n"));
 }
 
@@ -277,7 +339,9 @@ TEST(merge, a_lump_outside_its_file_ends_the_run_without_output) {
     struct {
         const char* what;
         int32_t offset, length;
-    } cases[] = {{"past the end", 12, 1000}, {"negative length", 12, -1}, {"negative offset", -5, 2},
+    } cases[] = {{"past the end", 12, 1000},
+                 {"negative length", 12, -1},
+                 {"negative offset", -5, 2},
                  {"offset beyond", 100000, 1}};
     for (auto c : cases) {
         wadtest::temp_dir t;
@@ -291,7 +355,8 @@ TEST(merge, a_lump_outside_its_file_ends_the_run_without_output) {
         wadtest::write_file(t / "out.wad", "keep");
         auto r = wadtest::run_tav(t.path, {"base", "patch", "out"});
         EXPECT_EQ(r.exit_code, 1) << c.what;
-        EXPECT_TRUE(contains(r.out, "Fatal: lump PLAYPAL of base.WAD lies outside the file")) << r.out;
+        EXPECT_TRUE(contains(r.out, "Fatal: lump PLAYPAL of base.WAD lies outside the file"))
+            << r.out;
         EXPECT_EQ(t.files(), (std::set<std::string>{"base.wad", "patch.wad", "out.wad"})) << c.what;
         EXPECT_EQ(wadtest::read_file(t / "out.wad"), "keep");
     }
@@ -299,10 +364,12 @@ TEST(merge, a_lump_outside_its_file_ends_the_run_without_output) {
 
 TEST(merge, a_write_error_ends_with_code_2_and_leaves_no_output) {
     wadtest::temp_dir t;
-    wadtest::write_file(t / "base.wad", wadtest::wad_bytes({{"PLAYPAL", std::string(200000, 'x')}}));
+    wadtest::write_file(t / "base.wad",
+                        wadtest::wad_bytes({{"PLAYPAL", std::string(200000, 'x')}}));
     wadtest::write_file(t / "patch.wad", wadtest::wad_bytes({}));
     // A file-size limit of 64 KiB makes the write fail part way.
-    auto r = wadtest::run_tav(t.path, {"base", "patch", "out"}, std::nullopt, "trap '' XFSZ; ulimit -f 128;");
+    auto r = wadtest::run_tav(t.path, {"base", "patch", "out"}, std::nullopt,
+                              "trap '' XFSZ; ulimit -f 128;");
     EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
     EXPECT_TRUE(contains(r.err, "I/O error during merge write: ")) << r.err;
     EXPECT_EQ(t.files(), (std::set<std::string>{"base.wad", "patch.wad"}));

@@ -44,9 +44,7 @@ result merge(const names& base, const names& patch, std::vector<std::string> arg
     return r;
 }
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using wadtest::contains;
 
 TEST(namespaces, sections_markers_and_sources) {
     struct {
@@ -55,45 +53,86 @@ TEST(namespaces, sections_markers_and_sources) {
         std::vector<std::string> args;
         names expected;
     } cases[] = {
-        {"replace and add", {"S_START", "A", "B", "S_END"}, {"SS_START", "B", "C", "SS_END"}, {},
+        {"replace and add",
+         {"S_START", "A", "B", "S_END"},
+         {"SS_START", "B", "C", "SS_END"},
+         {},
          {"S_START", "A=b:A", "B=p:B", "C=p:C", "S_END"}},
-        {"new only", {"S_START", "A", "B", "S_END"}, {"SS_START", "B", "C", "SS_END"}, {"/N"},
+        {"new only",
+         {"S_START", "A", "B", "S_END"},
+         {"SS_START", "B", "C", "SS_END"},
+         {"/N"},
          {"S_START", "A=b:A", "B=b:B", "C=p:C", "S_END"}},
-        {"not selected", {"S_START", "A", "B", "S_END"}, {"SS_START", "B", "C", "SS_END"}, {"-S"},
+        {"not selected",
+         {"S_START", "A", "B", "S_END"},
+         {"SS_START", "B", "C", "SS_END"},
+         {"-S"},
          {"S_START", "A=b:A", "B=b:B", "S_END"}},
-        {"patch markers when the base has none", {}, {"SS_START", "X", "SS_END"}, {},
+        {"patch markers when the base has none",
+         {},
+         {"SS_START", "X", "SS_END"},
+         {},
          {"SS_START", "X=p:X", "SS_END"}},
         {"short markers", {}, {"SS_START", "X", "SS_END"}, {"/1"}, {"S_START", "X=p:X", "S_END"}},
-        {"short markers with /I", {}, {"SS_START", "X", "SS_END"}, {"/I"}, {"S_START", "X=p:X", "S_END"}},
+        {"short markers with /I",
+         {},
+         {"SS_START", "X", "SS_END"},
+         {"/I"},
+         {"S_START", "X=p:X", "S_END"}},
         {"long markers", {"F_START", "X", "F_END"}, {}, {"/2"}, {"FF_START", "X=b:X", "FF_END"}},
-        {"no namespace at all", {"PLAYPAL"}, {"ENDOOM"}, {}, {"PLAYPAL=b:PLAYPAL", "ENDOOM=p:ENDOOM"}},
-        {"not selected, only the patch has it", {}, {"S_START", "X", "S_END"}, {"-S"}, {"S_START", "S_END"}},
+        {"no namespace at all",
+         {"PLAYPAL"},
+         {"ENDOOM"},
+         {},
+         {"PLAYPAL=b:PLAYPAL", "ENDOOM=p:ENDOOM"}},
+        {"not selected, only the patch has it",
+         {},
+         {"S_START", "X", "S_END"},
+         {"-S"},
+         {"S_START", "S_END"}},
         {"sub-ranges follow the base",
          {"P_START", "P1_START", "a", "P1_END", "P2_START", "b", "P2_END", "P_END"},
          {"PP_START", "c", "a", "PP_END"},
          {},
-         {"P_START", "P1_START", "A=p:a", "C=p:c", "P1_END", "P2_START", "B=b:b", "P2_END", "P_END"}},
-        {"a lump outside the sub-ranges is kept", {"P_START", "x", "P1_START", "a", "P1_END", "P_END"}, {}, {},
+         {"P_START", "P1_START", "A=p:a", "C=p:c", "P1_END", "P2_START", "B=b:b", "P2_END",
+          "P_END"}},
+        {"a lump outside the sub-ranges is kept",
+         {"P_START", "x", "P1_START", "a", "P1_END", "P_END"},
+         {},
+         {},
          {"P_START", "P1_START", "X=b:x", "A=b:a", "P1_END", "P_END"}},
-        {"a lump of sub-range 2 is written once", {"F_START", "F2_START", "b", "F2_END", "F_END"}, {}, {"-F"},
+        {"a lump of sub-range 2 is written once",
+         {"F_START", "F2_START", "b", "F2_END", "F_END"},
+         {},
+         {"-F"},
          {"F_START", "F2_START", "B=b:b", "F2_END", "F_END"}},
         {"sprite sub-ranges are walked as part of the whole",
-         {"S_START", "S1_START", "a", "S1_END", "b", "S_END"}, {}, {},
+         {"S_START", "S1_START", "a", "S1_END", "b", "S_END"},
+         {},
+         {},
          {"S_START", "A=b:a", "B=b:b", "S_END"}},
         {"patch lumps of sections 2 and 3",
-         {"F_START", "F1_START", "a", "F1_END", "F2_START", "b", "F2_END", "F3_START", "c", "F3_END", "F_END"},
+         {"F_START", "F1_START", "a", "F1_END", "F2_START", "b", "F2_END", "F3_START", "c",
+          "F3_END", "F_END"},
          {"F_START", "F2_START", "d", "F2_END", "F3_START", "e", "c", "F3_END", "F_END"},
          {},
-         {"F_START", "F1_START", "A=b:a", "F1_END", "F2_START", "B=b:b", "D=p:d", "F2_END", "F3_START",
-          "C=p:c", "E=p:e", "F3_END", "F_END"}},
+         {"F_START", "F1_START", "A=b:a", "F1_END", "F2_START", "B=b:b", "D=p:d", "F2_END",
+          "F3_START", "C=p:c", "E=p:e", "F3_END", "F_END"}},
         {"an end marker without a start", {"X", "FF_END"}, {}, {}, {"FF_START", "X=b:X", "FF_END"}},
         {"a sub-range end marker without a start",
-         {"F_START", "A", "F2_END", "F_END"}, {}, {},
+         {"F_START", "A", "F2_END", "F_END"},
+         {},
+         {},
          {"F_START", "F2_START", "A=b:A", "F2_END", "F_END"}},
         {"a patch lump named like a base lump outside the namespace is new",
-         {"S_START", "A", "S_END", "HELP"}, {"S_START", "HELP", "S_END"}, {},
+         {"S_START", "A", "S_END", "HELP"},
+         {"S_START", "HELP", "S_END"},
+         {},
          {"HELP=p:HELP", "S_START", "A=b:A", "HELP=p:HELP", "S_END"}},
-        {"names compare ignoring case", {"S_START", "a", "S_END"}, {"S_START", "A", "S_END"}, {},
+        {"names compare ignoring case",
+         {"S_START", "a", "S_END"},
+         {"S_START", "A", "S_END"},
+         {},
          {"S_START", "A=p:A", "S_END"}},
     };
     for (auto& c : cases) {
@@ -114,7 +153,8 @@ TEST(namespaces, summary_counts_lumps_and_inner_markers) {
     result r = merge({"P_START", "P1_START", "a", "P1_END", "P2_START", "b", "P2_END", "P_END"},
                      {"PP_START", "c", "a", "PP_END"});
     ASSERT_EQ(r.run.exit_code, 0);
-    EXPECT_TRUE(contains(r.run.out, "Merged 6 PATCHES" + std::string(1 + 9 + 8, ' ') + "\n")) << r.run.out;
+    EXPECT_TRUE(contains(r.run.out, "Merged 6 PATCHES" + std::string(1 + 9 + 8, ' ') + "\n"))
+        << r.run.out;
     // Base walk of section 1, patch walk of section 1, base walk of section 2.
     EXPECT_TRUE(contains(r.run.err, "Merged 1   PATCHES:        A         \r")) << r.run.err;
     EXPECT_TRUE(contains(r.run.err, "Merged 2   PATCHES:        C         \r")) << r.run.err;
@@ -127,15 +167,26 @@ TEST(namespaces, progress_and_summary_texts) {
         const char* progress;
         std::string summary;
     } cases[] = {
-        {{"S_START", "A", "S_END"}, {}, "Merged 1   SPRITES:        A          \r",
+        {{"S_START", "A", "S_END"},
+         {},
+         "Merged 1   SPRITES:        A          \r",
          "Merged 1 SPRITES" + std::string(2 + 9 + 9, ' ') + "\n"},
-        {{"S_START", "S_END"}, {"S_START", "N", "S_END"}, "Merged 1   SPRITES:        N         \r",
+        {{"S_START", "S_END"},
+         {"S_START", "N", "S_END"},
+         "Merged 1   SPRITES:        N         \r",
          "Merged 1 SPRITES"},
-        {{"F_START", "A", "F_END"}, {}, "Merged 1   FLATS:        A         \r",
+        {{"F_START", "A", "F_END"},
+         {},
+         "Merged 1   FLATS:        A         \r",
          "Merged 1 FLATS" + std::string(1 + 9 + 11, ' ') + "\n"},
-        {{"F_START", "A", "F_END"}, {"F_START", "N", "F_END"}, "Merged 2   FLATS:        N          \r", ""},
-        {{"F_START", "F3_START", "A", "F3_END", "F_END"}, {"F_START", "F3_START", "N", "F3_END", "F_END"},
-         "Merged 3   FLATS:        N           \r", ""},
+        {{"F_START", "A", "F_END"},
+         {"F_START", "N", "F_END"},
+         "Merged 2   FLATS:        N          \r",
+         ""},
+        {{"F_START", "F3_START", "A", "F3_END", "F_END"},
+         {"F_START", "F3_START", "N", "F3_END", "F_END"},
+         "Merged 3   FLATS:        N           \r",
+         ""},
     };
     for (auto& c : cases) {
         result r = merge(c.base, c.patch);

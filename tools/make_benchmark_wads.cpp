@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "wad/catalogue.h"
 
 namespace {
@@ -30,15 +31,6 @@ struct random_source {
         return lo + static_cast<uint32_t>(next() % (uint64_t{hi} - lo + 1));
     }
 };
-
-void put16(std::string& out, int v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 void put_name(std::string& out, const std::string& name) {
     std::string field = name.substr(0, 8);
@@ -98,8 +90,8 @@ class wad_writer {
         uint64_t dir_offset = offset_;
         write(directory_.data(), directory_.size());
         std::string header = "PWAD";
-        put32(header, static_cast<uint32_t>(count()));
-        put32(header, static_cast<uint32_t>(dir_offset));
+        tav::append_le32(header, static_cast<int32_t>(count()));
+        tav::append_le32(header, static_cast<int32_t>(dir_offset));
         if (std::fseek(file_, 0, SEEK_SET) != 0) fail("cannot seek in");
         write(header.data(), header.size());
         if (std::fclose(file_) != 0) fail("cannot write");
@@ -109,8 +101,8 @@ class wad_writer {
 
   private:
     void add(const std::string& name, uint32_t size) {
-        put32(directory_, static_cast<uint32_t>(offset_));
-        put32(directory_, size);
+        tav::append_le32(directory_, static_cast<int32_t>(offset_));
+        tav::append_le32(directory_, static_cast<int32_t>(size));
         put_name(directory_, name);
     }
 
@@ -149,24 +141,25 @@ const char* const unknown_lumps[] = {"DEHACKED", "MAPINFO", "ANIMATED", "SWITCHE
 // (named after its patch, one placement at 0,0).
 void write_texture_lumps(wad_writer& w, const std::vector<uint32_t>& patch_ids) {
     std::string pnames;
-    put32(pnames, static_cast<uint32_t>(patch_ids.size()));
+    tav::append_le32(pnames, static_cast<int32_t>(patch_ids.size()));
     for (uint32_t id : patch_ids) put_name(pnames, counted_name("WAL", id));
     std::string texture1;
-    put32(texture1, static_cast<uint32_t>(patch_ids.size()));
+    tav::append_le32(texture1, static_cast<int32_t>(patch_ids.size()));
     uint32_t at = 4 + 4 * static_cast<uint32_t>(patch_ids.size());
-    for (std::size_t i = 0; i < patch_ids.size(); ++i, at += 22 + 10) put32(texture1, at);
+    for (std::size_t i = 0; i < patch_ids.size(); ++i, at += 22 + 10)
+        tav::append_le32(texture1, at);
     for (std::size_t i = 0; i < patch_ids.size(); ++i) {
         put_name(texture1, counted_name("TEX", patch_ids[i]));
-        put32(texture1, 0);  // masked
-        put16(texture1, 64);
-        put16(texture1, 128);
-        put32(texture1, 0);  // column directory
-        put16(texture1, 1);  // placements
-        put16(texture1, 0);  // origin x
-        put16(texture1, 0);  // origin y
-        put16(texture1, static_cast<int>(i));
-        put16(texture1, 1);  // step dir
-        put16(texture1, 0);  // colour map
+        tav::append_le32(texture1, 0);  // masked
+        tav::append_le16(texture1, 64);
+        tav::append_le16(texture1, 128);
+        tav::append_le32(texture1, 0);  // column directory
+        tav::append_le16(texture1, 1);  // placements
+        tav::append_le16(texture1, 0);  // origin x
+        tav::append_le16(texture1, 0);  // origin y
+        tav::append_le16(texture1, static_cast<int16_t>(i));
+        tav::append_le16(texture1, 1);  // step dir
+        tav::append_le16(texture1, 0);  // colour map
     }
     w.lump("PNAMES", pnames);
     w.lump("TEXTURE1", texture1);

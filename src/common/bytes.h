@@ -30,4 +30,19 @@ inline void put_le16(unsigned char* p, int16_t v) {
     p[1] = static_cast<unsigned char>(u >> 8);
 }
 
+// Appends the bytes of `v` to a byte container (std::string or a vector).
+template <class Bytes>
+void append_le32(Bytes& out, int32_t v) {
+    unsigned char b[4];
+    put_le32(b, v);
+    out.insert(out.end(), b, b + 4);
+}
+
+template <class Bytes>
+void append_le16(Bytes& out, int16_t v) {
+    unsigned char b[2];
+    put_le16(b, v);
+    out.insert(out.end(), b, b + 2);
+}
+
 }  // namespace tav

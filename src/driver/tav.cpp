@@ -4,9 +4,10 @@
 
 #include "common/fail.h"
 #include "driver/args.h"
-#include "driver/run_state.h"
 #include "driver/wad_files.h"
 #include "merge/merge.h"
+#include "platform/host.h"
+#include "run/run_state.h"
 #include "texture/texture_merge.h"
 
 namespace tav {
@@ -52,7 +53,6 @@ void run_program(run_state& run, int argc, const char* const* argv) {
     name_rules rules{run.opts.short_markers, run.opts.long_markers};
     dir_init(run.base_wad.dir, rules);
     dir_init(run.patch_wad.dir, rules);
-    dir_init(run.out_wad.dir, rules, /*indexed=*/false);
 
     if (int code = open_wads(run)) {
         report_open_failure(run, code);
@@ -72,6 +72,7 @@ void run_program(run_state& run, int argc, const char* const* argv) {
 }  // namespace tav
 
 int main(int argc, char** argv) {
+    tav::host::install_signal_handlers();  // before any temporary file exists
     // Progress lines go to standard error by the thousand; a buffer keeps that
     // cheap, and every summary line on standard output flushes it first.
     static char progress_buffer[1 << 14];

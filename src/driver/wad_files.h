@@ -24,7 +24,7 @@ int open_wads(run_state& run);
 // Prints the message of a non-zero open_wads code.
 void report_open_failure(const run_state& run, int code);
 
-// Closes the base, the patch and the output, which then takes its name.
-int close_wads(run_state& run);
+// Closes the base and the patch (the merge has finished the output).
+void close_wads(run_state& run);
 
 }  // namespace tav

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
 #include "merge/merge.h"
+#include "run/run_state.h"
 
 namespace tav {
 

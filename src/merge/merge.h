@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <string_view>
 
-#include "merge/progress.h"
+#include "common/progress.h"
 #include "wad/catalogue.h"
 
 namespace tav {
 
 struct run_state;
 struct wad_input;
+
+// Reads the base's and the patch's texture lumps and merges them into the
+// output set `owt`, sorted.
+void prepare_output_textures(run_state& run);
 
 // Writes the complete output file: header, lumps, directory.
 void merge_wads(run_state& run);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/prefetch.h"
-#include "driver/run_state.h"
 #include "merge/merge.h"
+#include "run/run_state.h"
 
 namespace tav {
 
@@ -98,7 +98,7 @@ void add_marker(namespace_pass& p, int k, bool start) {
     }
     if (r->empty()) return;
     std::string name = start ? start_marker_name(*in, *r) : name_at(*in, r->end + 1);
-    dir_add(p.run.out_wad.dir, static_cast<int32_t>(p.run.out_wad.data_offset), 0, name);
+    wad_add_marker(p.run.out_wad, name);
 }
 
 void add_start_marker(namespace_pass& p, int k) {

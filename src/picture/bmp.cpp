@@ -7,8 +7,10 @@
 
 #include "common/bytes.h"
 #include "picture/palette.h"
+#include "platform/file_names.h"
+#include "platform/file_write.h"
 #include "platform/host.h"
-#include "wad/wdir.h"
+#include "wad/lump_name.h"
 
 namespace tav {
 
@@ -43,11 +45,7 @@ bool read_exactly(std::FILE* f, unsigned char* into, std::size_t n) {
 
 std::string lump_file_name(std::string_view directory, std::string_view lump_name,
                            std::string_view extension) {
-    std::string file(directory);
-    if (!file.empty()) file += '\\';
-    file += lump_to_file_name(lump_name);
-    file += extension;
-    return file;
+    return join_path(directory, lump_to_file_name(lump_name) + std::string(extension));
 }
 
 void write_bmp(const pixel_block& block, std::string_view path) {

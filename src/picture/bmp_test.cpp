@@ -19,10 +19,7 @@ using wadtest::read_file;
 using wadtest::temp_dir;
 using wadtest::write_file;
 
-int get16(const std::string& s, std::size_t at) {
-    return static_cast<int16_t>(static_cast<unsigned char>(s[at]) |
-                                static_cast<unsigned char>(s[at + 1]) << 8);
-}
+using wadtest::get16;
 
 pixel_block block_of(int width, int height) {
     pixel_block b;

@@ -1,11 +1,9 @@
 #include "picture/picture.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "common/bytes.h"
-#include "wad/wdir.h"
 
 namespace tav {
 
@@ -113,14 +111,6 @@ std::vector<unsigned char> picture_lump(const picture& p) {
     }
     std::copy(p.posts.begin(), p.posts.end(), at);
     return img;
-}
-
-long write_picture(std::FILE* f, long position, const picture& p) {
-    std::vector<unsigned char> img = picture_lump(p);
-    errno = 0;
-    if (std::fseek(f, position, SEEK_SET) != 0) write_error(errno);
-    write_or_die(img.data(), 1, img.size(), f);
-    return position + static_cast<long>(img.size());
 }
 
 }  // namespace tav

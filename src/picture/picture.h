@@ -59,8 +59,4 @@ int32_t picture_size(const picture& p);
 // The whole lump as it is stored in a WAD.
 std::vector<unsigned char> picture_lump(const picture& p);
 
-// Writes the lump at `position` of `f` with write_or_die and returns the
-// position behind it.  A failed seek is a write error.
-long write_picture(std::FILE* f, long position, const picture& p);
-
 }  // namespace tav

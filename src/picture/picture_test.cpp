@@ -199,24 +199,10 @@ TEST(encode_picture, refuses_a_block_with_missing_rows) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("incomplete"), std::string::npos);
 }
 
-TEST(write_picture, writes_the_lump_at_the_position_and_returns_the_end) {
-    std::FILE* f = std::tmpfile();
-    ASSERT_NE(f, nullptr);
-    std::vector<unsigned char> before(40, 0xAA);
-    std::fwrite(before.data(), 1, before.size(), f);
+TEST(picture_lump, holds_the_header_offsets_and_posts_as_stored) {
     picture p = encoded(block_of(2, 3, {1, T, 2, 3, T, 4}), 5, -6);
-    long end = write_picture(f, 12, p);
-    EXPECT_EQ(end, 12 + picture_size(p));
-
-    std::fseek(f, 0, SEEK_SET);
-    std::vector<unsigned char> all(64);
-    all.resize(std::fread(all.data(), 1, all.size(), f));
-    std::fclose(f);
-    ASSERT_GE(all.size(), static_cast<std::size_t>(end));
-    EXPECT_EQ(std::vector<unsigned char>(all.begin(), all.begin() + 12),
-              std::vector<unsigned char>(12, 0xAA));
-    std::vector<unsigned char> lump(all.begin() + 12, all.begin() + end);
-    EXPECT_EQ(lump, picture_lump(p));
+    std::vector<unsigned char> lump = picture_lump(p);
+    EXPECT_EQ(static_cast<int32_t>(lump.size()), picture_size(p));
     wadtest::decoded_picture d = wadtest::decode_picture(lump);
     EXPECT_EQ(d.width, 2);
     EXPECT_EQ(d.height, 3);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/text.h"
 #include "picture/palette.h"
 
 namespace tav {
@@ -16,16 +17,12 @@ constexpr int ramp_first = 176;
 constexpr int ramp_last = 191;
 constexpr int line_gap = 4;  // rows below each line
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Applies the command that `text` starts with (the characters behind the
 // backslash) to `seg`; returns how many characters it takes, or 0 when the
 // text starts with no command.
 std::size_t apply_command(std::string_view text, text_seg& seg) {
     if (text.empty()) return 0;
-    switch (upper(text[0])) {
+    switch (upper_char(text[0])) {
         case 'R':
             seg.colour = 0;
             return 1;
@@ -97,7 +94,7 @@ void close_segment(sign_layout& layout, const text_seg& seg) {
 
 void add_char(const sign_fonts& fonts, sign_layout& layout, text_seg& seg, char c) {
     if (c == '\r' || c == '\n') return;
-    c = upper(c);
+    c = upper_char(c);
     if (const picture* g = find_glyph(fonts, seg.font, static_cast<unsigned char>(c))) {
         seg.text += c;
         seg.width += g->width;
@@ -153,7 +150,7 @@ pixel_block render_sign(const sign_fonts& fonts, const options& opts, int min_wi
     sign_layout layout = parse_sign(fonts, text);
     if (opts.verbose) {
         std::string shown(text);
-        std::transform(shown.begin(), shown.end(), shown.begin(), upper);
+        std::transform(shown.begin(), shown.end(), shown.begin(), upper_char);
         std::printf("%s text segments:\n", shown.c_str());
         for (std::size_t n = 0; n < layout.segs.size(); ++n) {
             const text_seg& s = layout.segs[n];

@@ -78,6 +78,16 @@ int background_writer::finish() {
     return error_;
 }
 
+int background_writer::write_at(int64_t offset, const void* data, std::size_t size) {
+    if (started() || !file_) return EBADF;
+    if (error_) return error_;
+    errno = 0;
+    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 ||
+        std::fwrite(data, 1, size, file_) != size || std::fflush(file_) != 0)
+        error_ = errno ? errno : EIO;
+    return error_;
+}
+
 void background_writer::stop() {
     if (!worker_.joinable()) return;
     {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -40,6 +41,10 @@ class background_writer {
     // Writes everything given so far, flushes `f` and stops the worker.
     // Returns 0 or the errno of the first write that failed.
     int finish();
+
+    // After finish: writes `size` bytes at `offset` of the file and flushes
+    // it, for a header that is known only at the end.  Returns 0 or an errno.
+    int write_at(int64_t offset, const void* data, std::size_t size);
 
   private:
     using buffer = std::vector<unsigned char>;

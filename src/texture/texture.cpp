@@ -64,7 +64,6 @@ int32_t read_count(const std::vector<unsigned char>& bytes, int32_t item_size, c
 
 struct list_texts {
     const char* lump;
-    const char* offs;
     const char* textures;
     const char* patches;
 };
@@ -78,12 +77,10 @@ void read_texture_lump(const wad_dir& dir, std::FILE* f, tex_list& list, const l
     if (!read_lump(dir, f, text.lump, file_name, text.textures, bytes)) return;
     int32_t n = read_count(bytes, 4, text.lump, file_name);
     std::size_t size = bytes.size();
-    grow_or_fail(__LINE__, text.offs, [&] { list.offs.reserve(static_cast<std::size_t>(n)); });
     grow_or_fail(__LINE__, text.textures,
                  [&] { list.textures.reserve(static_cast<std::size_t>(n)); });
     for (int32_t i = 0; i < n; ++i) {
         int32_t off = get_le32(bytes.data() + 4 + 4 * static_cast<std::size_t>(i));
-        list.offs.push_back(off);
         if (off < 0 || static_cast<std::size_t>(off) + tex_header_size > size)
             damaged(text.lump, file_name,
                     "definition " + std::to_string(i + 1) + " of " + std::to_string(n) +
@@ -125,18 +122,6 @@ void put_name(std::vector<unsigned char>& out, const char* field) {
     out.insert(out.end(), field, field + 8);
 }
 
-void put32(std::vector<unsigned char>& out, int32_t v) {
-    unsigned char b[4];
-    put_le32(b, v);
-    out.insert(out.end(), b, b + 4);
-}
-
-void put16(std::vector<unsigned char>& out, int16_t v) {
-    unsigned char b[2];
-    put_le16(b, v);
-    out.insert(out.end(), b, b + 2);
-}
-
 }  // namespace
 
 std::string_view name8(const char* field) {
@@ -144,10 +129,6 @@ std::string_view name8(const char* field) {
 }
 
 void init_wad_tex(wad_tex& wt) {
-    wt = wad_tex{};
-}
-
-void free_wad_tex(wad_tex& wt) {
     wt = wad_tex{};
 }
 
@@ -174,8 +155,8 @@ int32_t append_pname(pname_list& pl, std::string_view name) {
     return first;
 }
 
-void append_texture(tex_list& ol, const tex_def& td, bool keep_indices,
-                    std::span<const int32_t> xidx) {
+void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
+                 std::span<const int32_t> xidx) {
     tex_def copy;
     std::memcpy(copy.name, td.name, sizeof copy.name);
     copy.masked = td.masked;
@@ -211,27 +192,6 @@ void append_texture(tex_list& ol, const tex_def& td, bool keep_indices,
     grow_or_fail(__LINE__, "ol->textures", [&] { ol.textures.push_back(std::move(copy)); });
 }
 
-void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
-                 std::span<const int32_t> xidx) {
-    append_texture(ol, td, keep_indices, xidx);
-    // The offset table grows by 4 bytes, moving every definition behind it.
-    grow_or_fail(__LINE__, "ol->offs", [&] { ol.offs.push_back(0); });
-    for (int32_t& off : ol.offs) off += 4;
-    std::size_t n = ol.textures.size();
-    ol.offs[n - 1] = n == 1 ? 8
-                            : ol.offs[n - 2] + tex_header_size +
-                                  tex_patch_size * ol.textures[n - 2].patchcount();
-}
-
-void lay_out_offsets(tex_list& l) {
-    grow_or_fail(__LINE__, "ol->offs", [&] { l.offs.resize(l.textures.size()); });
-    int32_t off = 4 + 4 * l.N();
-    for (std::size_t i = 0; i < l.textures.size(); ++i) {
-        l.offs[i] = off;
-        off += tex_header_size + tex_patch_size * l.textures[i].patchcount();
-    }
-}
-
 void read_pnames(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_view file_name) {
     wt.pnames = pname_list{};
     std::vector<unsigned char> bytes;
@@ -254,9 +214,9 @@ void read_pnames(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_view
 
 void read_textures(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_view file_name) {
     static constexpr list_texts texts[3] = {
-        {"TEXTURE1", "wt->t1.offs", "wt->t1.textures", "wt->t1.textures[i].patches!=NULL"},
-        {"TEXTURE2", "wt->t2.offs", "wt->t2.textures", "wt->t2.textures[i].patches"},
-        {"TEXTURE3", "wt->t3.offs", "wt->t3.textures", "wt->t3.textures[i].patches"},
+        {"TEXTURE1", "wt->t1.textures", "wt->t1.textures[i].patches!=NULL"},
+        {"TEXTURE2", "wt->t2.textures", "wt->t2.textures[i].patches"},
+        {"TEXTURE3", "wt->t3.textures", "wt->t3.textures[i].patches"},
     };
     tex_list* lists[3] = {&wt.t1, &wt.t2, &wt.t3};
     for (int i = 0; i < 3; ++i) read_texture_lump(dir, f, *lists[i], texts[i], file_name);
@@ -276,27 +236,27 @@ std::vector<unsigned char> texture1_lump(const wad_tex& t) {
     }
     std::vector<unsigned char> out;
     grow_or_fail(__LINE__, "buffer", [&] { out.reserve(size); });
-    put32(out, l.N());
+    append_le32(out, l.N());
     // The offsets follow from the layout, so they are right whatever the list
     // was built from.
     int32_t off = 4 + 4 * l.N();
     for (const tex_def& td : l.textures) {
-        put32(out, off);
+        append_le32(out, off);
         off += tex_header_size + tex_patch_size * td.patchcount();
     }
     for (const tex_def& td : l.textures) {
         put_name(out, td.name);
-        put32(out, 0);  // masked
-        put16(out, td.width);
-        put16(out, td.height);
-        put32(out, 0);  // coldir
-        put16(out, td.patchcount());
+        append_le32(out, 0);  // masked
+        append_le16(out, td.width);
+        append_le16(out, td.height);
+        append_le32(out, 0);  // coldir
+        append_le16(out, td.patchcount());
         for (const tex_patch& p : td.patches) {
-            put16(out, p.originx);
-            put16(out, p.originy);
-            put16(out, p.patch);
-            put16(out, p.stepdir);
-            put16(out, p.colormap);
+            append_le16(out, p.originx);
+            append_le16(out, p.originy);
+            append_le16(out, p.patch);
+            append_le16(out, p.stepdir);
+            append_le16(out, p.colormap);
         }
     }
     return out;
@@ -307,7 +267,7 @@ std::vector<unsigned char> pnames_lump(const wad_tex& t) {
     if (pl.count() == 0) return {};
     std::vector<unsigned char> out;
     grow_or_fail(__LINE__, "buffer", [&] { out.reserve(4 + pl.patchname.size()); });
-    put32(out, pl.count());
+    append_le32(out, pl.count());
     out.insert(out.end(), pl.patchname.begin(), pl.patchname.begin() + 8 * pl.count());
     return out;
 }

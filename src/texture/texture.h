@@ -46,11 +46,9 @@ struct tex_def {
     int16_t patchcount() const { return static_cast<int16_t>(patches.size()); }
 };
 
-// The definitions of one TEXTUREn lump.  A list built by add_texture, laid out
-// by lay_out_offsets, or sorted, holds in `offs` the offset table of the lump
-// it is written as; a list read from a file holds the offsets as read.
+// The definitions of one TEXTUREn lump, in list order.  The lump's offset
+// table follows from the layout and is made as the lump is written.
 struct tex_list {
-    std::vector<int32_t> offs;
     std::vector<tex_def> textures;
 
     int32_t N() const { return static_cast<int32_t>(textures.size()); }
@@ -77,8 +75,6 @@ std::string_view name8(const char* field);
 
 // Empties the set.
 void init_wad_tex(wad_tex& wt);
-// Releases everything the set holds; it is empty afterwards.
-void free_wad_tex(wad_tex& wt);
 
 // The name at `index` (at most 8 characters), or "" when there is none.
 std::string pname_at(const pname_list& pl, int32_t index);
@@ -92,17 +88,10 @@ void add_pname(pname_list& pl, std::string_view name);
 // of the name.
 int32_t append_pname(pname_list& pl, std::string_view name);
 
-// Appends a copy of `td` to `ol`, keeping `offs` by the layout.  Unless
-// `keep_indices`, each placement's patch becomes xidx[patch]: a patch with no
-// entry there ends the run.  Each call moves the whole offset table; to build
-// a long list, append_texture every definition and lay_out_offsets once.
+// Appends a copy of `td` to `ol`.  Unless `keep_indices`, each placement's
+// patch becomes xidx[patch]: a patch with no entry there ends the run.
 void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
                  std::span<const int32_t> xidx = {});
-// add_texture without the offsets: `offs` is left as it was.
-void append_texture(tex_list& ol, const tex_def& td, bool keep_indices,
-                    std::span<const int32_t> xidx = {});
-// Sets `offs` to the layout: the definitions behind the table, in list order.
-void lay_out_offsets(tex_list& l);
 
 // Fill the set's pnames, and t1, t2, t3, from the lumps PNAMES and TEXTURE1 to
 // TEXTURE3 of the open WAD `f` with directory `dir`.  A missing lump gives an

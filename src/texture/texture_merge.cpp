@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "common/fail.h"
-#include "driver/run_state.h"
+#include "common/text.h"
 #include "texture/grow.h"
 
 namespace tav {
@@ -57,8 +57,7 @@ definition_index first_definitions(const wad_tex& wt) {
 }
 
 unsigned char lower(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+    return static_cast<unsigned char>(lower_char(c));
 }
 
 }  // namespace
@@ -108,15 +107,15 @@ void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
     bool first = true;
     for (const tex_list* l : {&base.t1, &base.t2, &base.t3}) {
         for (const tex_def& td : l->textures) {
-            if (first && sel_textures) append_texture(out, made_up_aashitty(), true);
+            if (first && sel_textures) add_texture(out, made_up_aashitty(), true);
             first = false;
             int32_t at = sel_textures ? index_find(patch_defs.first, key_of(td)) : -1;
             if (at >= 0) done[static_cast<std::size_t>(at)] = 1;
             if (key_of(td) == aashitty_key) continue;
             if (at < 0 || new_only)
-                append_texture(out, td, true);
+                add_texture(out, td, true);
             else
-                append_texture(out, *patch_defs.defs[static_cast<std::size_t>(at)], false, xidx);
+                add_texture(out, *patch_defs.defs[static_cast<std::size_t>(at)], false, xidx);
         }
     }
     if (sel_textures) {
@@ -124,10 +123,9 @@ void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
             char& seen = done[static_cast<std::size_t>(patch_defs.first_of[i])];
             if (seen) continue;
             seen = 1;
-            append_texture(out, *patch_defs.defs[i], false, xidx);
+            add_texture(out, *patch_defs.defs[i], false, xidx);
         }
     }
-    lay_out_offsets(out);
 }
 
 int compare_textures(const tex_def& a, const tex_def& b) {
@@ -170,23 +168,6 @@ void sort_textures(tex_list& l) {
     grow_or_fail(__LINE__, "ol->textures", [&] { sorted.reserve(l.textures.size()); });
     for (const place& p : order) sorted.push_back(std::move(l.textures[p.index]));
     l.textures = std::move(sorted);
-    lay_out_offsets(l);
-}
-
-void prepare_output_textures(run_state& run) {
-    for (wad_input* in : {&run.base_wad, &run.patch_wad}) {
-        init_wad_tex(in->tex);
-        if (!in->file) continue;
-        read_pnames(in->dir, in->file.get(), in->tex, in->name);
-        read_textures(in->dir, in->file.get(), in->tex, in->name);
-    }
-    init_wad_tex(run.owt);
-    std::vector<int32_t> xidx;
-    const options& o = run.opts;
-    merge_pnames(run.owt, xidx, run.base_wad.tex, run.patch_wad.tex, run.patch_wad.dir,
-                 o.sel_textures);
-    merge_textures(run.owt, run.base_wad.tex, run.patch_wad.tex, xidx, o.sel_textures, o.new_only);
-    if (run.owt.t1.N() > 0) sort_textures(run.owt.t1);
 }
 
 }  // namespace tav

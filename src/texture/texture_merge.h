@@ -14,8 +14,6 @@
 
 namespace tav {
 
-struct run_state;
-
 // Fills owt.pnames with the base's names and, when textures are selected, the
 // patch's names that the base lacks; fills xidx.  A patch name that has no
 // place in the output (not in the base, and with textures selected no lump of
@@ -32,11 +30,7 @@ void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
 
 // Negative, zero or positive: AASHITTY first, then by name ignoring case.
 int compare_textures(const tex_def& a, const tex_def& b);
-// Sorts the definitions by compare_textures and lays the offsets out anew.
+// Sorts the definitions by compare_textures.
 void sort_textures(tex_list& l);
-
-// Reads the base's and the patch's texture lumps and merges them into the
-// output set `owt`, sorted.
-void prepare_output_textures(run_state& run);
 
 }  // namespace tav

@@ -47,7 +47,7 @@ std::string as_string(const std::vector<unsigned char>& v) {
 // Writes a WAD of `lumps` and reads its texture set as a run's input would.
 struct read_set {
     wadtest::temp_dir dir;
-    wad_input in;
+    wad_file in;
     wad_tex wt;
     std::string printed;
 
@@ -90,21 +90,17 @@ TEST(pname_list, names_are_found_and_added_ignoring_case_over_eight_characters) 
     for (auto c : names) EXPECT_EQ(pname_at(pl, c.index), c.name) << c.index;
 }
 
-TEST(add_texture, keeps_the_offsets_of_the_layout) {
-    tex_list l;
-    add_texture(l, def("A", {{0, 0, 0, 1, 0}, {8, 0, 1, 1, 0}}), true);
-    EXPECT_EQ(l.offs, (std::vector<int32_t>{8}));
-    add_texture(l, def("B"), true);
-    EXPECT_EQ(l.offs, (std::vector<int32_t>{12, 54}));
-    add_texture(l, def("C", {{0, 0, 0, 1, 0}}), true);
-    EXPECT_EQ(l.offs, (std::vector<int32_t>{16, 58, 80}));
-    EXPECT_EQ(l.N(), 3);
+TEST(texture1_lump, lays_the_definitions_out_behind_the_offset_table) {
     wad_tex wt;
-    wt.t1 = l;
+    add_texture(wt.t1, def("A", {{0, 0, 0, 1, 0}, {8, 0, 1, 1, 0}}), true);
+    add_texture(wt.t1, def("B"), true);
+    add_texture(wt.t1, def("C", {{0, 0, 0, 1, 0}}), true);
+    EXPECT_EQ(wt.t1.N(), 3);
     std::vector<unsigned char> lump = texture1_lump(wt);
     std::vector<int32_t> stored;
     for (int i = 0; i < 3; ++i) stored.push_back(get_le32(lump.data() + 4 + 4 * i));
-    EXPECT_EQ(stored, l.offs);
+    // A has two placements (22 + 20 bytes), B none (22).
+    EXPECT_EQ(stored, (std::vector<int32_t>{16, 58, 80}));
 }
 
 TEST(add_texture, translates_patch_indices_unless_they_are_kept) {
@@ -163,7 +159,6 @@ TEST(read_textures, reads_the_names_and_all_three_lists) {
     EXPECT_EQ(as_textures(s.wt.t1), t1);
     EXPECT_EQ(as_textures(s.wt.t2), t2);
     EXPECT_EQ(as_textures(s.wt.t3), t3);
-    EXPECT_EQ(s.wt.t1.offs, (std::vector<int32_t>{12, 54}));
     EXPECT_EQ(definition_count(s.wt), 5);
 }
 
@@ -216,7 +211,6 @@ TEST(read_textures, definitions_are_read_at_their_stored_offsets) {
     std::string lump = wadtest::texture_bytes_raw(3, {at_a, at_b, at_c}, gap + dc + db + da);
     read_set s({{"PNAMES", wadtest::pnames_bytes({"P"})}, {"TEXTURE1", lump}});
     EXPECT_EQ(as_textures(s.wt.t1), (std::vector<texture>{a, b, c}));
-    EXPECT_EQ(s.wt.t1.offs, (std::vector<int32_t>{at_a, at_b, at_c}));
 
     // Written again, the definitions follow the table in list order.
     std::string written = as_string(texture1_lump(s.wt));
@@ -266,7 +260,7 @@ TEST(read_textures, damaged_lumps_end_the_run_naming_lump_and_file) {
     for (const auto& c : cases) {
         wadtest::temp_dir dir;
         wadtest::write_file(dir / "bad.wad", wadtest::wad_bytes({{c.lump, c.bytes}}));
-        wad_input in;
+        wad_file in;
         ASSERT_TRUE(wadtest::load_input(in, dir / "bad.wad"));
         wad_tex wt;
         std::string out = wadtest::fatal_output([&] {
@@ -297,7 +291,7 @@ TEST(read_textures, a_lump_beyond_the_end_of_the_file_ends_the_run) {
         wad.replace(entry, 8, fields);
         wadtest::temp_dir dir;
         wadtest::write_file(dir / "cut.wad", wad);
-        wad_input in;
+        wad_file in;
         ASSERT_TRUE(wadtest::load_input(in, dir / "cut.wad"));
         wad_tex wt;
         std::string out =
@@ -322,7 +316,6 @@ TEST(texture1_lump, follows_the_layout_with_its_length) {
 TEST(texture1_lump, a_definition_with_more_patches_than_16_bits_count_is_refused) {
     wad_tex wt;
     wt.t1.textures.push_back(def("HUGE", std::vector<tex_patch>(32768)));
-    wt.t1.offs.push_back(8);
     EXPECT_EQ(wadtest::fatal_output([&] { texture1_lump(wt); }),
               "Fatal - texture HUGE has 32768 patches, more than a texture can hold\n");
     wt.t1.textures[0].patches.pop_back();
@@ -334,17 +327,6 @@ TEST(pnames_lump, is_the_count_and_the_block) {
     for (const char* n : {"A", "LONGER12", "b"}) add_pname(wt.pnames, n);
     EXPECT_EQ(as_string(pnames_lump(wt)), wadtest::pnames_bytes({"A", "LONGER12", "b"}));
     EXPECT_EQ(pname_count(wt), 3);
-}
-
-TEST(free_wad_tex, leaves_an_empty_set) {
-    wad_tex wt;
-    add_pname(wt.pnames, "A");
-    add_texture(wt.t1, def("X", {{}}), true);
-    free_wad_tex(wt);
-    EXPECT_EQ(definition_count(wt), 0);
-    EXPECT_EQ(pname_count(wt), 0);
-    EXPECT_EQ(find_pname(wt.pnames, "A"), -1);
-    EXPECT_TRUE(wt.t1.offs.empty());
 }
 
 TEST(dump_wad_tex, lists_names_and_definitions_with_placements) {
@@ -373,7 +355,7 @@ TEST(dump_wad_tex, lists_names_and_definitions_with_placements) {
 // its own bytes back, apart from masked and coldir, which are always written
 // as 0.  The Freedoom lumps follow the layout, so their offsets stay.
 void check_round_trip(const char* path) {
-    wad_input in;
+    wad_file in;
     ASSERT_TRUE(wadtest::load_input(in, path));
     wad_tex wt;
     std::string warnings = wadtest::printed([&] {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/text.h"
+
 namespace tav {
 
 namespace {
@@ -10,18 +12,15 @@ namespace {
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool is_exmy(std::string_view n) {
-    return n.size() >= 4 && upper(n[0]) == 'E' && is_digit(n[1]) && upper(n[2]) == 'M' &&
+    return n.size() >= 4 && upper_char(n[0]) == 'E' && is_digit(n[1]) && upper_char(n[2]) == 'M' &&
            is_digit(n[3]);
 }
 
 bool is_mapxx(std::string_view n) {
-    return n.size() >= 5 && upper(n[0]) == 'M' && upper(n[1]) == 'A' && upper(n[2]) == 'P' &&
-           is_digit(n[3]) && is_digit(n[4]);
+    return n.size() >= 5 && upper_char(n[0]) == 'M' && upper_char(n[1]) == 'A' &&
+           upper_char(n[2]) == 'P' && is_digit(n[3]) && is_digit(n[4]);
 }
 
 // A name is a marker of a kind when the first occurrence of the suffix ends the
@@ -88,12 +87,12 @@ int level_number(std::string_view n) {
 
 int is_level_lump(std::string_view n) {
     if (n.empty()) return 0;
-    char first = upper(n[0]);
+    char first = upper_char(n[0]);
     for (std::string_view data : {"THINGS", "VERTEXES", "LINEDEFS", "SIDEDEFS", "SECTORS", "SEGS",
                                   "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) {
         if (data[0] != first || n.size() < data.size()) continue;
         bool same = true;
-        for (std::size_t i = 1; i < data.size() && same; ++i) same = upper(n[i]) == data[i];
+        for (std::size_t i = 1; i < data.size() && same; ++i) same = upper_char(n[i]) == data[i];
         if (same) return 1;
     }
     return 0;
@@ -128,10 +127,6 @@ int namespace_digit(std::string_view n) {
     std::size_t at = n.find('_');
     if (at == std::string_view::npos || at == 0 || !is_digit(n[at - 1])) return 0;
     return n[at - 1] - '0';
-}
-
-void reset_ranges(wad_scan& scan) {
-    scan = wad_scan{};
 }
 
 void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose) {

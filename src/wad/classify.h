@@ -46,9 +46,6 @@ int is_flat_end(std::string_view name);
 int is_marker(std::string_view name);        // any of the six above
 int namespace_digit(std::string_view name);  // the digit before the first '_', else 0
 
-// Empties every level and range record.
-void reset_ranges(wad_scan& scan);
-
 // Finds the levels and namespace ranges of `d`; with `verbose`, lists them on
 // standard output.
 void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose);

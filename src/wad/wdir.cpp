@@ -1,7 +1,6 @@
 #include "wad/wdir.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "common/bytes.h"
@@ -13,21 +12,6 @@ namespace tav {
 namespace {
 
 constexpr std::size_t growth_step = 256;
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-void store_name(dir_entry& e, std::string_view name, name_rules rules) {
-    std::string_view n = lump_name_part(name);
-    std::memset(e.name, 0, sizeof e.name);
-    for (std::size_t i = 0; i < n.size(); ++i) e.name[i] = upper(n[i]);
-    if (!rules.short_markers && !rules.long_markers) return;
-    std::string work(e.name, n.size());
-    fix_marker_name(work, rules);
-    std::memset(e.name, 0, sizeof e.name);
-    std::memcpy(e.name, work.data(), work.size());
-}
 
 // A stored name is in normal form, so its field is its lookup key.
 uint64_t stored_key(const dir_entry& e) {
@@ -48,20 +32,6 @@ void make_room(wad_dir& d) {
 
 }  // namespace
 
-std::string_view lump_name_part(std::string_view name) {
-    name = name.substr(0, 8);
-    return name.substr(0, name.find('\0'));
-}
-
-uint64_t lump_name_key(std::string_view name) {
-    char field[8] = {};
-    std::string_view n = lump_name_part(name);
-    for (std::size_t i = 0; i < n.size(); ++i) field[i] = upper(n[i]);
-    uint64_t key;
-    std::memcpy(&key, field, sizeof key);
-    return key;
-}
-
 void dir_init(wad_dir& d, name_rules rules, bool indexed) {
     d.entries = {};
     d.first_of_name = {};
@@ -69,13 +39,12 @@ void dir_init(wad_dir& d, name_rules rules, bool indexed) {
     d.indexed = indexed;
 }
 
-int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name) {
+void dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name) {
     make_room(d);
     dir_entry e{offset, length, {}};
-    store_name(e, name, d.rules);
+    store_lump_name(e.name, name, d.rules);
     d.entries.push_back(e);
     if (d.indexed) index_add_first(d.first_of_name, stored_key(e), d.count() - 1);
-    return 0;
 }
 
 namespace {
@@ -136,7 +105,7 @@ int read_dir(const wad_header& header, wad_dir& d, std::FILE* f) {
         e.length = get_le32(reinterpret_cast<const unsigned char*>(&e.length));
         char stored[8];
         std::memcpy(stored, e.name, sizeof stored);
-        store_name(e, std::string_view(stored, sizeof stored), d.rules);
+        store_lump_name(e.name, std::string_view(stored, sizeof stored), d.rules);
     }
     if (d.indexed) {
         // Each slot's load is started a few entries ahead of its use.
@@ -174,75 +143,8 @@ void dump_dir(const wad_dir& d) {
     std::printf("\n\n");
 }
 
-std::string lump_name8(const char name[8]) {
-    return std::string(lump_name_part(std::string_view(name, 8)));
-}
-
 std::string_view entry_name(const dir_entry& e) {
     return lump_name_part(std::string_view(e.name, 8));
-}
-
-void fix_marker_name(std::string& name, name_rules rules) {
-    if (rules.short_markers && name.size() >= 3 && name[2] == '_' && name[0] == name[1] &&
-        (name[0] == 'P' || name[0] == 'F' || name[0] == 'S')) {
-        std::string_view rest = std::string_view(name).substr(3);
-        if (rest == "END" || rest == "START") {
-            name.erase(0, 1);
-            return;
-        }
-    }
-    if (rules.long_markers) {
-        for (const char* single : {"S_START", "F_START", "P_START", "S_END", "F_END", "P_END"})
-            if (name == single) {
-                name.insert(0, 1, name[0]);
-                return;
-            }
-    }
-}
-
-void write_or_die(const void* data, std::size_t size, std::size_t n, std::FILE* f) {
-    if (size == 0 || n == 0) return;
-    std::clearerr(f);
-    errno = 0;
-    if (std::fwrite(data, size, n, f) != n) write_error(errno);
-}
-
-void write_error(int err) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "I/O error during merge write: %s\n",
-                 err ? std::strerror(err) : "the write came back short");
-    end_run(exit_write_error);
-}
-
-int is_directory(std::string_view path) {
-    return host::is_directory(path) ? 1 : 0;
-}
-
-void set_extension(std::string& path, std::string_view ext) {
-    if (path.empty()) return;
-    std::size_t dot = host::extension_dot(path);
-    if (dot != std::string::npos) path.erase(dot);
-    path += ext;
-}
-
-std::string lump_to_file_name(std::string_view name) {
-    std::string out;
-    for (char c : name.substr(0, name.find('\0'))) {
-        switch (c) {
-            case '[':
-                out += '@';
-                break;
-            case '\\':
-                out += '#';
-                break;
-            case ']':
-                out += '$';
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace tav

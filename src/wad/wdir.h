@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wad/lump_name.h"
 #include "wad/name_index.h"
 
 namespace tav {
@@ -32,12 +33,6 @@ struct dir_entry {
     char name[8];    // NUL-padded; no terminator when 8 characters long
 };
 static_assert(sizeof(dir_entry) == 16);
-
-// The marker spellings that every stored name passes through (/1 and /2).
-struct name_rules {
-    bool short_markers = false;  // FF_END becomes F_END
-    bool long_markers = false;   // F_END becomes FF_END
-};
 
 // A directory.  Entries stand in the order they were added and are never
 // removed or reordered; every stored name is in normal form (upper case, marker
@@ -62,8 +57,8 @@ int32_t dir_find_entry(const dir_entry& e, const wad_dir& d);
 // Starts loading what dir_find_entry(e, d) will look at.
 void dir_prefetch_entry(const dir_entry& e, const wad_dir& d);
 
-// Appends an entry with `name` in normal form.  Returns 0.
-int dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name);
+// Appends an entry with `name` in normal form.
+void dir_add(wad_dir& d, int32_t offset, int32_t length, std::string_view name);
 
 // Index of the first entry whose name equals `name` over at most 8
 // characters, ignoring the case of a-z; -1 when there is none.
@@ -83,33 +78,7 @@ std::vector<unsigned char> dir_bytes(const wad_dir& d);
 // Prints the directory (diagnostic).
 void dump_dir(const wad_dir& d);
 
-// The first 8 characters of a name, or fewer up to its first NUL.
-std::string_view lump_name_part(std::string_view name);
-// The lookup key of a name: its first 8 characters upper-cased, NUL-padded.
-uint64_t lump_name_key(std::string_view name);
-
-// A terminated copy of an 8-byte name field.
-std::string lump_name8(const char name[8]);
 // The name of an entry, without its NUL padding.
 std::string_view entry_name(const dir_entry& e);
-
-// Adjusts a name of at most 8 characters to the marker spelling of `rules`.
-void fix_marker_name(std::string& name, name_rules rules);
-
-// The one write routine of every writer: any short write is a write error,
-// which ends the run with exit code 2.
-void write_or_die(const void* data, std::size_t size, std::size_t n, std::FILE* f);
-// Prints "I/O error during merge write: <reason>" and ends the run with code 2.
-[[noreturn]] void write_error(int err);
-
-// 1 when the path names an existing directory, else 0.
-int is_directory(std::string_view path);
-
-// Replaces the extension of the path's file-name part with `ext` (which holds
-// its '.'), or appends `ext` when the file name has none.  An empty path stays.
-void set_extension(std::string& path, std::string_view ext);
-
-// The lump name in a form usable as a DOS file name: '[' '\' ']' become '@' '#' '$'.
-std::string lump_to_file_name(std::string_view name);
 
 }  // namespace tav

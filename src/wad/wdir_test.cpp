@@ -30,28 +30,6 @@ TEST(dir_add, stores_names_in_normal_form) {
     EXPECT_EQ(std::string(d.entries[3].name, 8), "TOOLONGN");
 }
 
-TEST(fix_marker_name, applies_the_marker_spelling_options) {
-    struct {
-        const char* in;
-        bool short_markers, long_markers;
-        const char* out;
-    } cases[] = {
-        {"FF_START", true, false, "F_START"},  {"FF_END", true, false, "F_END"},
-        {"SS_START", true, false, "S_START"},  {"PP_END", true, false, "P_END"},
-        {"F1_START", true, false, "F1_START"}, {"FF1_END", true, false, "FF1_END"},
-        {"FF_ENDX", true, false, "FF_ENDX"},   {"XX_END", true, false, "XX_END"},
-        {"F_START", false, true, "FF_START"},  {"S_END", false, true, "SS_END"},
-        {"S2_START", false, true, "S2_START"}, {"MAP01", false, true, "MAP01"},
-        {"FF_END", false, false, "FF_END"},    {"F_END", false, false, "F_END"},
-        {"FF_END", true, true, "F_END"},       {"F_END", true, true, "FF_END"},
-    };
-    for (auto c : cases) {
-        std::string name = c.in;
-        fix_marker_name(name, {c.short_markers, c.long_markers});
-        EXPECT_EQ(name, c.out) << c.in;
-    }
-}
-
 TEST(dir_add, grows_in_steps_of_256_and_keeps_entries) {
     wad_dir d;
     dir_init(d);
@@ -148,62 +126,6 @@ TEST(read_dir, refuses_a_directory_that_cannot_lie_in_the_file) {
             EXPECT_EQ(d.entries.capacity(), 0u) << c.what;
         }
     }
-}
-
-TEST(write_or_die, a_failed_write_ends_the_run_with_code_2) {
-    host::file_ptr full(std::fopen("/dev/full", "wb"));
-    ASSERT_TRUE(full);
-    std::setvbuf(full.get(), nullptr, _IONBF, 0);
-    testing::internal::CaptureStderr();
-    int code = -1;
-    try {
-        char data[100] = {};
-        write_or_die(data, 1, sizeof data, full.get());
-    } catch (const run_end& e) {
-        code = e.code;
-    }
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 2);
-    EXPECT_EQ(err.rfind("I/O error during merge write: ", 0), 0u) << err;
-}
-
-TEST(set_extension, replaces_only_the_file_names_extension) {
-    struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"A\\B.RES", "A\\B.SGN"},
-        {"A\\B", "A\\B.SGN"},
-        {"X.D\\B", "X.D\\B.SGN"},
-        {"x.d/b", "x.d/b.SGN"},
-        {"B.RES", "B.SGN"},
-        {"..\\x", "..\\x.SGN"},
-        {"", ""},
-        {"a.b.c", "a.b.SGN"},
-    };
-    for (auto c : cases) {
-        std::string path = c.in;
-        set_extension(path, ".SGN");
-        EXPECT_EQ(path, c.out) << c.in;
-    }
-}
-
-TEST(lump_to_file_name, replaces_characters_dos_names_cannot_hold) {
-    struct {
-        const char* in;
-        const char* out;
-    } cases[] = {{"STCFN091", "STCFN091"}, {"[AB]", "@AB$"}, {"A\\B", "A#B"}, {"VILE[1", "VILE@1"}};
-    for (auto c : cases) EXPECT_EQ(lump_to_file_name(c.in), c.out) << c.in;
-}
-
-TEST(is_directory, tells_directories_from_files_and_missing_paths) {
-    wadtest::temp_dir t;
-    std::filesystem::create_directory(t / "Sprites");
-    wadtest::write_file(t / "file.bmp", "x");
-    EXPECT_EQ(is_directory((t / "Sprites").string()), 1);
-    EXPECT_EQ(is_directory((t / "SPRITES").string()), 1);
-    EXPECT_EQ(is_directory((t / "file.bmp").string()), 0);
-    EXPECT_EQ(is_directory((t / "missing").string()), 0);
 }
 
 }  // namespace

@@ -9,23 +9,19 @@
 #include <string>
 
 #include "common/fail.h"
-#include "driver/run_state.h"
 #include "platform/host.h"
-#include "wad/wdir.h"
+#include "wad/wad_file.h"
 
 namespace wadtest {
 
 // Opens `path` into `in` as the driver does: the header, then for a WAD its
 // directory.  False when the file won't open or its directory can't be read.
-inline bool load_input(tav::wad_input& in, const std::filesystem::path& path) {
+inline bool load_input(tav::wad_file& in, const std::filesystem::path& path) {
     in.name = path.filename().string();
     in.file = tav::host::open_read(path.string());
     if (!in.file) return false;
-    unsigned char bytes[tav::wad_header_size] = {};
-    if (std::fread(bytes, 1, sizeof bytes, in.file.get()) != sizeof bytes) return false;
-    in.header = tav::read_header_bytes(bytes);
     tav::dir_init(in.dir);
-    return tav::read_dir(in.header, in.dir, in.file.get()) == 0;
+    return tav::read_wad_file(in) == 0;
 }
 
 // Runs `f`, which must end the run with exit code 1, and gives what it printed

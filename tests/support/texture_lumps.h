@@ -25,18 +25,6 @@ struct texture {
     bool operator==(const texture&) const = default;
 };
 
-inline void put16(std::string& out, int16_t v) {
-    uint16_t u = static_cast<uint16_t>(v);
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>(u >> 8);
-}
-
-inline int16_t get16(const std::string& s, std::size_t at) {
-    if (at + 2 > s.size()) throw std::out_of_range("get16 past the end");
-    return static_cast<int16_t>(static_cast<unsigned char>(s[at]) |
-                                static_cast<unsigned char>(s[at + 1]) << 8);
-}
-
 inline std::string name_field(const std::string& name) {
     std::string f(8, '\0');
     std::memcpy(f.data(), name.data(), std::min<std::size_t>(8, name.size()));

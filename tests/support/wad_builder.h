@@ -26,8 +26,26 @@ inline void put32(std::string& out, int32_t v) {
 inline int32_t get32(const std::string& s, std::size_t at) {
     if (at + 4 > s.size()) throw std::out_of_range("get32 past the end");
     uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
     return static_cast<int32_t>(u);
+}
+
+inline void put16(std::string& out, int16_t v) {
+    uint16_t u = static_cast<uint16_t>(v);
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+}
+
+inline int16_t get16(const std::string& s, std::size_t at) {
+    if (at + 2 > s.size()) throw std::out_of_range("get16 past the end");
+    return static_cast<int16_t>(static_cast<unsigned char>(s[at]) |
+                                static_cast<unsigned char>(s[at + 1]) << 8);
+}
+
+// True when `part` stands anywhere in `text`.
+inline bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
 // Header, lump data back to back, directory last: the layout tav writes.
@@ -85,7 +103,8 @@ inline parsed_wad parse_wad(const std::string& bytes) {
         e.length = get32(bytes, at + 4);
         std::string raw = bytes.substr(at + 8, 8);
         e.name = raw.substr(0, raw.find('\0'));
-        e.data = bytes.substr(static_cast<std::size_t>(e.offset), static_cast<std::size_t>(e.length));
+        e.data =
+            bytes.substr(static_cast<std::size_t>(e.offset), static_cast<std::size_t>(e.length));
         w.entries.push_back(e);
     }
     return w;

@@ -1,4 +1,4 @@
-// The merge's lines of output: progress lines on standard error, one per lump
+// The program's lines of output: progress lines on standard error, one per lump
 // and ending in a carriage return, and messages on standard output.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "merge/progress.h"
+#include "common/progress.h"
 
 #include <algorithm>
 #include <charconv>

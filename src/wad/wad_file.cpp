@@ -1,0 +1,30 @@
+#include "wad/wad_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tav {
+
+int read_wad_file(wad_file& in) {
+    // Every read is of a whole header, directory or lump: each is one system
+    // call of the size wanted, with nothing read ahead after a seek.
+    std::setvbuf(in.file.get(), nullptr, _IONBF, 0);
+    unsigned char bytes[wad_header_size] = {};
+    in.file_size = host::stream_size(in.file.get());
+    std::size_t got = std::fread(bytes, 1, sizeof bytes, in.file.get());
+    (void)got;  // a shorter file leaves the missing bytes 0
+    in.header = read_header_bytes(bytes);
+    if (std::memcmp(in.header.ident, "IWAD", 4) != 0 &&
+        std::memcmp(in.header.ident, "PWAD", 4) != 0)
+        return 0;
+    int result = read_dir(in.header, in.dir, in.file.get());
+    if (result == 0 && in.dir.count() > 0) in.map.map(in.file.get(), in.file_size);
+    return result;
+}
+
+bool lump_in_file(const wad_file& in, const dir_entry& e) {
+    return e.length >= 0 &&
+           (e.length == 0 || (e.offset >= 0 && int64_t{e.offset} + e.length <= in.file_size));
+}
+
+}  // namespace tav
