@@ -1,0 +1,87 @@
+// The resource tables: the resource lines of one control file, one table per
+// section, held between reading the file and building its WAD.
+//
+// The reader appends; the build walks tables in order and looks names up; the
+// importers look a name up to find its path and numbers.  A name stands for
+// its first line in a table: later lines of the same name are kept and listed
+// but never found.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wad/name_index.h"
+
+namespace tav {
+
+// One recorded control line; each text is an exact copy of what the reader passed.
+struct res_entry {
+    int32_t asterisk;  // 1 when the line began with '*'
+    std::string name;  // as written, case kept
+    std::string path;  // the parenthesised path, possibly empty
+    std::string sign;  // the sign text, possibly empty
+    int32_t num1;
+    int32_t num2;
+};
+
+// The entries of one section in the order of the control lines, with an index
+// from each name (first 8 characters, any case) to its first entry, so a
+// lookup never scans the table.
+struct res_table {
+    std::vector<res_entry> entries;
+    name_index first_of_name;
+
+    int32_t count() const { return static_cast<int32_t>(entries.size()); }
+};
+
+// The nine tables, named after the sections that fill them.
+struct res_tables {
+    res_table textures;  // also filled under [TEXTURE1]
+    res_table levels;
+    res_table sprites;
+    res_table flats;
+    res_table patches;
+    res_table graphics;
+    res_table musics;
+    res_table sounds;
+    res_table lumps;
+};
+
+// Makes all nine tables empty: at program start and at the start of each compile.
+void init_res_tables(res_tables& t);
+
+// Appends one entry holding copies of the three texts.  Running out of memory
+// is the failed assertion "*dt" of module "subs" (or the one of the text copy).
+void add_res_entry(res_table& table, int32_t asterisk, std::string_view name, std::string_view path,
+                   std::string_view sign, int32_t num1, int32_t num2);
+
+// Index of the first entry whose name equals `name` over at most 8 characters,
+// ignoring the case of a-z (DOOR does not match DOOR1; names that agree in
+// their first 8 characters match); -1 when there is none.
+int32_t find_res_entry(std::string_view name, const res_table& table);
+
+// Writes the verbose listing of one table to `out` under `title`.
+void dump_res_table(std::FILE* out, const res_table& table, const char* title);
+
+// Releases every entry and index; all nine tables are empty afterwards, and
+// the next add starts a fresh array.
+void free_res_tables(res_tables& t);
+
+// Entries in all nine tables together.
+int32_t res_entry_count(const res_tables& t);
+
+// The table that a section header selects: the first keyword of TEXTURES,
+// TEXTURE1, LEVELS, SPRITES, FLATS, PATCHES, GRAPHICS, SOUNDS, MUSICS, LUMPS
+// that `section` begins with, ignoring case.  `section` is the trimmed text
+// between the brackets.  Null when no keyword matches: such lines are parsed
+// but recorded nowhere.
+res_table* table_for_section(res_tables& t, std::string_view section);
+
+// False for a section that selects the levels table, whose lines are recorded
+// with num1 and num2 as 0; true for every other section.
+bool section_records_numbers(std::string_view section);
+
+}  // namespace tav

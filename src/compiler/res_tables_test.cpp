@@ -1,0 +1,163 @@
+#include "compiler/res_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+
+namespace tav {
+namespace {
+
+std::string listing(const res_table& table, const char* title) {
+    std::FILE* f = std::tmpfile();
+    EXPECT_NE(f, nullptr);
+    if (!f) return {};
+    dump_res_table(f, table, title);
+    std::string text(static_cast<std::size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    return text;
+}
+
+TEST(res_table, repeated_names_are_kept_and_the_first_is_found) {
+    res_table t;
+    add_res_entry(t, 0, "DOORWALL", "FIRST.BMP", "", 64, 128);
+    add_res_entry(t, 1, "doorwall", "SECOND.BMP", "HI", 8, 16);
+    ASSERT_EQ(t.count(), 2);
+    EXPECT_EQ(t.entries[1].name, "doorwall");
+    EXPECT_EQ(t.entries[1].path, "SECOND.BMP");
+    EXPECT_EQ(t.entries[1].sign, "HI");
+    EXPECT_EQ(t.entries[1].asterisk, 1);
+    EXPECT_EQ(t.entries[1].num1, 8);
+    EXPECT_EQ(t.entries[1].num2, 16);
+    for (const char* asked : {"DOORWALL", "doorwall", "DoorWall"})
+        EXPECT_EQ(find_res_entry(asked, t), 0) << asked;
+}
+
+TEST(res_table, names_match_over_at_most_8_characters) {
+    res_table t;
+    for (const char* n : {"DOOR1", "LONGNAME9", "sky", "MAP01"})
+        add_res_entry(t, 0, n, "", "", 0, 0);
+    struct {
+        const char* name;
+        int32_t index;
+    } cases[] = {
+        {"DOOR", -1},    {"door1", 0}, {"DOOR12", -1}, {"LONGNAMEX", 1}, {"longname", 1},
+        {"LONGNAM", -1}, {"SKY", 2},   {"SKY1", -1},   {"map01", 3},     {"", -1},
+    };
+    for (auto c : cases) EXPECT_EQ(find_res_entry(c.name, t), c.index) << c.name;
+    EXPECT_EQ(find_res_entry(std::string_view("MAP01\0X", 7), t), 3);  // a name ends at a NUL
+}
+
+TEST(res_table, lookup_agrees_with_a_scan_for_first_matches) {
+    res_table t;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        std::string n = "n" + std::to_string(i * 7919 % 1500);  // every name twice
+        if (i % 3 == 0) n += "_tail_beyond_8";
+        names.push_back(n);
+        add_res_entry(t, 0, n, "", "", i, 0);
+    }
+    auto scan = [&](const std::string& asked) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (equal_ignoring_case(names[i].substr(0, 8), asked.substr(0, 8)))
+                return static_cast<int32_t>(i);
+        return int32_t{-1};
+    };
+    for (int i = 0; i < 1600; ++i) {
+        for (std::string asked : {"N" + std::to_string(i), "N" + std::to_string(i) + "_TAIL"}) {
+            asked = upper_case(asked);
+            EXPECT_EQ(find_res_entry(asked, t), scan(asked)) << asked;
+        }
+    }
+}
+
+TEST(dump_res_table, lists_the_title_and_each_entry) {
+    res_table t;
+    EXPECT_EQ(listing(t, "[LEVELS]"), "[LEVELS] is empty\n");
+    add_res_entry(t, 0, "WALL1", "", "", 64, 128);
+    EXPECT_EQ(listing(t, "[TEXTURES]"),
+              "[TEXTURES]\n"
+              "ResName:     WALL1   64  128 Asterisk: 0\n");
+    add_res_entry(t, 1, "DOORP1", "ART\\DOOR.BMP", "", -5, 12345);
+    add_res_entry(t, 0, "EXITSIGN", "", "EXIT", 0, 0);
+    add_res_entry(t, 1, "LONGERNAME", "P", "S", 1, 2);
+    EXPECT_EQ(listing(t, "[TEXTURES]"),
+              "[TEXTURES]\n"
+              "ResName:     WALL1   64  128 Asterisk: 0\n"
+              "ResName:    DOORP1   -5 12345 Asterisk: 1\n"
+              " Specified path: ART\\DOOR.BMP\n"
+              "ResName:  EXITSIGN    0    0 Asterisk: 0\n"
+              " Sign description: EXIT\n"
+              "ResName: LONGERNAME    1    2 Asterisk: 1\n"
+              " Specified path: P\n"
+              " Sign description: S\n");
+}
+
+TEST(res_tables, free_empties_every_table_and_adding_starts_afresh) {
+    res_tables t;
+    init_res_tables(t);
+    add_res_entry(t.textures, 0, "WALL1", "", "", 64, 64);
+    add_res_entry(t.textures, 1, "PATCH1", "", "", 0, 0);
+    add_res_entry(t.levels, 0, "MAP01", "A.WAD", "", 0, 0);
+    add_res_entry(t.lumps, 0, "PLAYPAL", "", "", 0, 0);
+    EXPECT_EQ(res_entry_count(t), 4);
+
+    free_res_tables(t);
+    EXPECT_EQ(res_entry_count(t), 0);
+    for (const res_table* table : {&t.textures, &t.levels, &t.sprites, &t.flats, &t.patches,
+                                   &t.graphics, &t.musics, &t.sounds, &t.lumps}) {
+        EXPECT_EQ(table->count(), 0);
+        EXPECT_EQ(table->entries.capacity(), 0u);
+    }
+    EXPECT_EQ(find_res_entry("WALL1", t.textures), -1);
+
+    add_res_entry(t.textures, 0, "PATCH1", "NEW.BMP", "", 3, 4);
+    EXPECT_EQ(t.textures.count(), 1);
+    EXPECT_EQ(find_res_entry("PATCH1", t.textures), 0);
+    EXPECT_EQ(find_res_entry("WALL1", t.textures), -1);
+    EXPECT_EQ(t.textures.entries[0].path, "NEW.BMP");
+}
+
+TEST(table_for_section, keywords_select_by_prefix_ignoring_case) {
+    struct {
+        const char* section;
+        res_table res_tables::*table;  // null: no table
+        bool records_numbers;
+    } cases[] = {
+        {"TEXTURES", &res_tables::textures, true},
+        {"textures", &res_tables::textures, true},
+        {"TEXTURES2", &res_tables::textures, true},
+        {"texture1", &res_tables::textures, true},
+        {"Texture1 extra", &res_tables::textures, true},
+        {"TEXTURE2", nullptr, true},
+        {"TEXTURE", nullptr, true},
+        {"LEVELS", &res_tables::levels, false},
+        {"levels of doom", &res_tables::levels, false},
+        {"LEVEL", nullptr, true},
+        {"sprites", &res_tables::sprites, true},
+        {"FLATS", &res_tables::flats, true},
+        {"Patches", &res_tables::patches, true},
+        {"GRAPHICS", &res_tables::graphics, true},
+        {"sounds", &res_tables::sounds, true},
+        {"MUSICS", &res_tables::musics, true},
+        {"MUSIC", nullptr, true},
+        {"lumps", &res_tables::lumps, true},
+        {"FOO", nullptr, true},
+        {"", nullptr, true},
+        {" TEXTURES", nullptr, true},
+    };
+    res_tables t;
+    for (auto c : cases) {
+        res_table* expected = c.table ? &(t.*(c.table)) : nullptr;
+        EXPECT_EQ(table_for_section(t, c.section), expected) << c.section;
+        EXPECT_EQ(section_records_numbers(c.section), c.records_numbers) << c.section;
+    }
+}
+
+}  // namespace
+}  // namespace tav
