@@ -1,17 +1,124 @@
 #include "compiler/compiler.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "common/fail.h"
+#include "common/progress.h"
+#include "common/text.h"
+#include "compiler/build.h"
+#include "compiler/control_file.h"
+#include "compiler/control_line.h"
+#include "platform/file_names.h"
+#include "run/run_state.h"
 
 namespace tav {
 
-std::string compile_control_file(run_state&, const std::string& name) {
-    // Until the compiler is built in, a control file is refused rather than
-    // silently merging an old WAD of the same stem.
-    std::printf("Fatal: %s is a resource control file, and this TAV has no resource compiler\n",
-                name.c_str());
+namespace {
+
+// INCLUDE may nest this deep below the main file.
+constexpr std::size_t max_include_depth = 15;
+
+// One open control file of the include stack.
+struct open_file {
+    control_text text;
+    int line_number = 0;
+    std::string section;  // the current section's name, without its brackets
+};
+
+// The section name of a parsed header: "[NAME]" gives NAME; a header without
+// its ']' keeps its first word behind the '['.
+std::string section_of(const std::string& header) {
+    std::string s = header.substr(header.empty() || header[0] != '[' ? 0 : 1);
+    if (!s.empty() && s.back() == ']') s.pop_back();
+    return s;
+}
+
+[[noreturn]] void fatal_line(const char* format, int line_number) {
+    print_message(format, line_number);
     end_run(exit_error);
+}
+
+// Reads the main file and its includes into the tables; the highest line
+// status of them all.
+int read_control_files(compile_state& c, std::string& name) {
+    std::vector<open_file> stack;
+    std::optional<control_text> main = open_control_file(name);
+    if (!main) {
+        print_message("Fatal: Cannot open input file: %s\n", name.c_str());
+        end_run(exit_error);
+    }
+    stack.push_back({std::move(*main), 0, {}});
+    int highest = line_ok;
+    std::string text;
+    while (!stack.empty()) {
+        open_file& f = stack.back();
+        if (!read_control_line(f.text, text)) {
+            stack.pop_back();
+            continue;
+        }
+        ++f.line_number;
+        control_line line = parse_control_line(text, f.line_number, c.opts.verbose);
+        highest = std::max(highest, line.status);
+        if (line.empty) continue;
+        if (!line.name.empty() && line.name[0] == '[') {
+            f.section = section_of(line.name);
+            continue;
+        }
+        if (starts_with_ignoring_case(line.name, "INCLUDE") && !line.path.empty()) {
+            if (stack.size() > max_include_depth)
+                fatal_line("Fatal: Include levels too deep in line #%d\n", f.line_number);
+            std::string include_name = line.path;
+            std::optional<control_text> included = open_control_file(include_name);
+            if (!included) fatal_line("Fatal: Include file not found in line #%d\n", f.line_number);
+            std::string section = f.section;
+            stack.push_back({std::move(*included), 0, std::move(section)});
+            continue;
+        }
+        res_table* table = table_for_section(c.tables, f.section);
+        if (!table) continue;
+        bool numbers = section_records_numbers(f.section);
+        add_res_entry(*table, line.asterisk, line.name, line.path, line.sign,
+                      numbers ? line.num1 : 0, numbers ? line.num2 : 0);
+    }
+    return highest;
+}
+
+void list_tables(const res_tables& t) {
+    const std::pair<const res_table*, const char*> listing[] = {
+        {&t.textures, "[TEXTURES]"}, {&t.levels, "[LEVELS]"},   {&t.sprites, "[SPRITES]"},
+        {&t.flats, "[FLATS]"},       {&t.patches, "[PATCHES]"}, {&t.graphics, "[GRAPHICS]"},
+        {&t.sounds, "[SOUNDS]"},     {&t.musics, "[MUSICS]"},   {&t.lumps, "[LUMPS]"},
+    };
+    for (const auto& [table, title] : listing) dump_res_table(stdout, *table, title);
+}
+
+}  // namespace
+
+std::string compile_control_file(run_state& run, const std::string& control_name) {
+    compile_state c{run.opts, run.fonts, {}};
+    init_res_tables(c.tables);
+    std::string name = control_name;
+    if (read_control_files(c, name) > line_extra_data) {
+        print_message("Errors in input file, aborting RUD\n");
+        end_run(exit_error);
+    }
+    print_message("Info: Control lines read sucessfully: %d\n", res_entry_count(c.tables));
+    build_wad(c, name);
+    print_message("Info: Control file converted to wad: %s\n", name.c_str());
+    if (run.opts.verbose) list_tables(c.tables);
+    free_res_tables(c.tables);
+    return name;
+}
+
+std::string compiled_wad_name(const std::string& control_name) {
+    std::string name = control_name;
+    if (open_control_file(name))
+        set_extension(name, ".WAD");
+    else
+        name = control_name;
+    return name;
 }
 
 }  // namespace tav

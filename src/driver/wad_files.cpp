@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/fail.h"
+#include "common/progress.h"
 #include "common/text.h"
 #include "compiler/compiler.h"
 #include "platform/file_names.h"
@@ -26,9 +28,38 @@ std::string with_wad_extension(std::string name) {
     return name;
 }
 
+// True when the two names are one file, or would be once created: the host
+// layer matches names without regard to case.
+bool same_target(const std::string& a, const std::string& b) {
+    return host::same_file(a, b) ||
+           equal_ignoring_case(host::resolve(a).lexically_normal().string(),
+                               host::resolve(b).lexically_normal().string());
+}
+
+// A compile must not write its WAD over the other input, nor both compiles
+// over one WAD: refused before anything is compiled.
+void refuse_colliding_compiles(const run_state& run) {
+    const std::string& base = run.base_wad.name;
+    const std::string& patch = run.patch_wad.name;
+    bool base_compiled = is_control_file_name(base);
+    bool patch_compiled = is_control_file_name(patch);
+    if (!base_compiled && !patch_compiled) return;
+    std::string base_wad = base_compiled ? compiled_wad_name(base) : with_wad_extension(base);
+    std::string patch_wad = patch_compiled ? compiled_wad_name(patch) : with_wad_extension(patch);
+    if (!same_target(base_wad, patch_wad)) return;
+    if (base_compiled && patch_compiled)
+        print_message("Fatal: %s and %s would both be compiled into %s; rename one of them\n",
+                      base.c_str(), patch.c_str(), base_wad.c_str());
+    else
+        print_message("Fatal: compiling %s would write %s, which is the other input wad\n",
+                      (base_compiled ? base : patch).c_str(), base_wad.c_str());
+    end_run(exit_error);
+}
+
 }  // namespace
 
 int open_wads(run_state& run) {
+    refuse_colliding_compiles(run);
     for (wad_input* in : {&run.base_wad, &run.patch_wad}) {
         if (is_control_file_name(in->name)) in->name = compile_control_file(run, in->name);
         in->name = with_wad_extension(in->name);

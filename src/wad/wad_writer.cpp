@@ -126,6 +126,10 @@ void wad_copy_lump(wad_writer& w, const wad_file& from, int32_t index, std::stri
     write_padding(w, pad_after(w, e.length));
 }
 
+void wad_flush_copies(wad_writer& w) {
+    flush_copy(w);
+}
+
 void wad_add_marker(wad_writer& w, std::string_view name) {
     dir_add(w.dir, static_cast<int32_t>(w.data_offset), 0, name);
 }

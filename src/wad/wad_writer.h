@@ -55,9 +55,14 @@ void wad_write_lump(wad_writer& w, std::string_view name, std::span<const unsign
 
 // Appends the data of entry `index` of `from` and an entry named `out_name`
 // (the entry's own name when empty).  Data that lies outside its file ends the
-// run, as does a read that fails.
+// run, as does a read that fails.  The data may be copied later, together
+// with the lumps that follow it in `from`: `from` must stay open until
+// wad_flush_copies, wad_finish, or a lump of another source.
 void wad_copy_lump(wad_writer& w, const wad_file& from, int32_t index,
                    std::string_view out_name = {});
+
+// Copies every lump data still pending.
+void wad_flush_copies(wad_writer& w);
 
 // Appends an entry of length 0 at the current offset.
 void wad_add_marker(wad_writer& w, std::string_view name);

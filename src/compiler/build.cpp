@@ -1,0 +1,270 @@
+#include "compiler/build.h"
+
+#include <vector>
+
+#include "common/fail.h"
+#include "common/progress.h"
+#include "common/text.h"
+#include "compiler/graphic_import.h"
+#include "compiler/importers.h"
+#include "compiler/line_textures.h"
+#include "picture/bmp.h"
+#include "picture/picture.h"
+#include "platform/file_names.h"
+#include "platform/host.h"
+#include "wad/catalogue.h"
+#include "wad/classify.h"
+#include "wad/name_index.h"
+
+namespace tav {
+
+namespace {
+
+constexpr const char* blanks = "        ";
+constexpr const char* level_blanks = "     ";
+constexpr int32_t entries_per_level = 11;
+
+struct build {
+    compile_state& c;
+    wad_writer out;
+    wad_tex set;
+
+    int32_t entries() const { return out.dir.count(); }
+};
+
+// The level names the build walks: MAP01 to MAP99, then E1M1 to E9M9.
+std::vector<std::string> level_names() {
+    std::vector<std::string> names;
+    char text[8];
+    for (int n = 1; n <= 99; ++n) {
+        std::snprintf(text, sizeof text, "MAP%02d", n);
+        names.push_back(text);
+    }
+    for (int e = 1; e <= 9; ++e)
+        for (int m = 1; m <= 9; ++m) {
+            std::snprintf(text, sizeof text, "E%dM%d", e, m);
+            names.push_back(text);
+        }
+    return names;
+}
+
+// Warns once for each entry of `table` whose name is not among `usable`:
+// such a line is recorded and listed, but no lump is made of it.
+void warn_unusable(const res_table& table, const std::vector<std::string_view>& usable,
+                   const char* section) {
+    name_index known;
+    index_reserve(known, usable.size());
+    for (std::size_t i = 0; i < usable.size(); ++i)
+        index_add_first(known, lump_name_key(usable[i]), static_cast<int32_t>(i));
+    for (const res_entry& e : table.entries)
+        if (e.name.size() > 8 || index_find(known, lump_name_key(e.name)) < 0)
+            print_message("Warning: %s is not a %s name; no lump made\n", e.name.c_str(), section);
+}
+
+std::vector<std::string_view> catalogue_names(std::initializer_list<catalogue_group> groups) {
+    std::vector<std::string_view> names;
+    for (catalogue_group g : groups)
+        for (const char* n : lump_catalogue(g)) names.emplace_back(n);
+    return names;
+}
+
+// One step over catalogue names: `import` is called for each, and the
+// progress line follows every name once the step has added an entry.
+template <class Import>
+void catalogue_step(build& b, std::span<const char* const> names, const char* progress,
+                    const char* summary, const char* fill, Import&& import) {
+    int32_t origin = b.entries();
+    for (const char* catalogue_name : names) {
+        std::string name = catalogue_name;
+        import(name);
+        if (int32_t grown = b.entries() - origin) print_progress(progress, grown, name);
+    }
+    if (int32_t grown = b.entries() - origin) print_message(summary, grown, fill);
+}
+
+void lump_step(build& b, catalogue_group group, const char* progress, const char* summary) {
+    catalogue_step(b, lump_catalogue(group), progress, summary, blanks, [&](std::string& name) {
+        import_raw_lump(b.c.tables.lumps, b.out, name, "LUMPS", ".LMP");
+    });
+}
+
+void sound_step(build& b, catalogue_group group, const char* summary) {
+    catalogue_step(b, lump_catalogue(group), "Inserted %-3d SOUNDS: %8s\r", summary, blanks,
+                   [&](std::string& name) {
+                       // DP sounds are kept as they are; the DS ones are WAVE files.
+                       if (name.size() > 1 && name[1] == 'P')
+                           import_raw_lump(b.c.tables.sounds, b.out, name, "SOUNDS", ".TXT");
+                       else
+                           import_wav_sound(b.c.tables.sounds, b.out, name, "SOUNDS", ".WAV");
+                   });
+}
+
+void level_step(build& b) {
+    std::vector<std::string> names = level_names();
+    int32_t origin = b.entries();
+    for (std::string& name : names) {
+        import_level(b.c.tables.levels, b.out, name, "LEVELS", ".WAD");
+        if (int32_t grown = b.entries() - origin)
+            print_progress("Inserted %-2d LEVELS: %5s\r", grown / entries_per_level, name);
+    }
+    if (int32_t grown = b.entries() - origin)
+        print_message("Info: Inserted %-2d LEVELS  %s\n", grown / entries_per_level, level_blanks);
+    std::vector<std::string_view> usable(names.begin(), names.end());
+    warn_unusable(b.c.tables.levels, usable, "LEVELS");
+}
+
+void texture_lumps(build& b) {
+    std::vector<unsigned char> texture1 = texture1_lump(b.set);
+    if (!texture1.empty()) {
+        wad_write_lump(b.out, "TEXTURE1", texture1);
+        print_message("Info: Inserted TEXTURE1\n");
+    }
+    std::vector<unsigned char> pnames = pnames_lump(b.set);
+    if (!pnames.empty()) {
+        wad_write_lump(b.out, "PNAMES", pnames);
+        print_message("Info: Inserted PNAMES\n");
+    }
+}
+
+void sign_step(build& b, const res_table& table, const char* tag) {
+    for (const res_entry& e : table.entries)
+        if (!e.sign.empty()) make_sign_bmp(b.c.fonts, b.c.opts, tag, 0, e.name, e.path, e.sign);
+}
+
+struct namespace_markers {
+    std::vector<const char*> start, end;
+};
+
+namespace_markers markers(bool iwad, char letter) {
+    switch (letter) {
+        case 'S':
+            return iwad ? namespace_markers{{"S_START"}, {"S_END"}}
+                        : namespace_markers{{"SS_START"}, {"SS_END"}};
+        case 'P':
+            return iwad ? namespace_markers{{"P_START", "P1_START"},
+                                            {"P1_END", "P2_START", "P2_END", "P3_START", "P3_END",
+                                             "P_END"}}
+                        : namespace_markers{{"PP_START"}, {"PP_END"}};
+        default:
+            return iwad ? namespace_markers{{"F_START", "F1_START"},
+                                            {"F1_END", "F2_START", "F2_END", "F3_START", "F3_END",
+                                             "F_END"}}
+                        : namespace_markers{{"FF_START"}, {"FF_END"}};
+    }
+}
+
+// Markers around `body`; the count of its lines is of the resources only.
+template <class Body>
+void namespace_step(build& b, char letter, const char* summary, const char* fill, Body&& body) {
+    namespace_markers m = markers(b.c.opts.write_iwad, letter);
+    for (const char* name : m.start) wad_add_marker(b.out, name);
+    int32_t origin = b.entries();
+    body(origin);
+    int32_t grown = b.entries() - origin;
+    for (const char* name : m.end) wad_add_marker(b.out, name);
+    if (grown) print_message(summary, grown, fill);
+}
+
+// Each entry of `table` in table order: its sign rendered, then imported.
+template <class Import>
+void table_namespace(build& b, res_table& table, char letter, const char* tag, const char* progress,
+                     const char* summary, Import&& import) {
+    namespace_step(b, letter, summary, blanks, [&](int32_t origin) {
+        for (res_entry& e : table.entries) {
+            if (!e.sign.empty()) make_sign_bmp(b.c.fonts, b.c.opts, tag, 0, e.name, e.path, e.sign);
+            // The entry's own name, upper-cased in place, as the listing shows it.
+            import(e.name);
+            print_progress(progress, b.entries() - origin, e.name);
+        }
+    });
+}
+
+void patch_step(build& b) {
+    namespace_step(b, 'P', "Info: Inserted %d PATCHES  %s        \n", blanks, [&](int32_t origin) {
+        for (int32_t i = 0; i < b.set.pnames.count(); ++i) {
+            std::string name = upper_case(pname_at(b.set.pnames, i));
+            int32_t found = find_res_entry(name, b.c.tables.textures);
+            std::string file_name =
+                found < 0 ? lump_file_name("PATCHES", name)
+                          : resource_file_name(
+                                b.c.tables.textures.entries[static_cast<std::size_t>(found)],
+                                "PATCHES", name, ".BMP");
+            pixel_block block = read_bmp(file_name);
+            if (block.stride <= 0) continue;  // expected from the base WAD of the merge
+            picture p;
+            if (encode_picture(block, 0, 0, /*auto_offsets=*/true, p, name) != 0) continue;
+            wad_write_lump(b.out, name, picture_lump(p));
+            print_progress("Inserted %-4d PATCHES: %8s\r", b.entries() - origin, name);
+        }
+    });
+}
+
+}  // namespace
+
+void build_wad(compile_state& c, std::string& name) {
+    set_extension(name, ".WAD");
+    const options& o = c.opts;
+    build b{c, {}, {}};
+    if (!wad_create(b.out, name, {o.short_markers, o.long_markers}, /*pad_lumps=*/true)) {
+        print_message("Fatal: Cannot create output file: %s\n", name.c_str());
+        end_run(exit_error);
+    }
+    res_tables& t = c.tables;
+
+    if (o.sel_lumps) {
+        lump_step(b, catalogue_group::lumps, "Inserted %-1d LUMPS: %8s\r",
+                  "Info: Inserted %-1d LUMPS  %s\n");
+        warn_unusable(t.lumps, catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
+                      "LUMPS");
+    }
+    if (o.sel_wads) level_step(b);
+    assemble_textures(c, b.set);
+    if (o.sel_textures) texture_lumps(b);
+    if (o.sel_lumps) {
+        sign_step(b, t.lumps, "[LUMPS]");
+        lump_step(b, catalogue_group::midi, "Inserted %-1d MIDI LUMPS: %8s\r",
+                  "Info: Inserted %d MIDI LUMPS  %s        \n");
+    }
+    if (o.sel_effects)
+        sound_step(b, catalogue_group::sounds1, "Info: Inserted %d SOUNDS  %s       \n");
+    if (o.sel_musics)
+        catalogue_step(b, lump_catalogue(catalogue_group::musics), "Inserted %-2d MUSICS: %8s\r",
+                       "Info: Inserted %d MUSICS  %s       \n", blanks, [&](std::string& n) {
+                           import_raw_lump(t.musics, b.out, n, "MUSICS", ".MUS");
+                       });
+    if (o.sel_effects) {
+        sound_step(b, catalogue_group::sounds2, "Info: Inserted %d SOUNDS  %s        \n");
+        warn_unusable(t.sounds,
+                      catalogue_names({catalogue_group::sounds1, catalogue_group::sounds2}),
+                      "SOUNDS");
+    }
+    if (o.sel_musics) warn_unusable(t.musics, catalogue_names({catalogue_group::musics}), "MUSICS");
+    if (o.sel_graphics) {
+        sign_step(b, t.graphics, "[GRAPHICS]");
+        catalogue_step(b, lump_catalogue(catalogue_group::graphics),
+                       "Inserted %-3d GRAPHICS: %8s\r",
+                       "Info: Inserted %d GRAPHICS  %s          \n", blanks, [&](std::string& n) {
+                           import_picture(t.graphics, b.out, n, "GRAPHICS", ".BMP", false);
+                       });
+        warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS");
+    }
+    if (o.sel_sprites && t.sprites.count() > 0)
+        table_namespace(b, t.sprites, 'S', "[SPRITES]", "Inserted %-4d SPRITES: %8s\r",
+                        "Info: Inserted %d SPRITES  %s          \n", [&](std::string& n) {
+                            import_picture(t.sprites, b.out, n, "SPRITES", ".BMP", false);
+                        });
+    if (o.sel_patches && b.set.pnames.count() > 0) patch_step(b);
+    if (o.sel_flats && t.flats.count() > 0)
+        table_namespace(b, t.flats, 'F', "[FLATS]", "Inserted %-3d FLATS: %8s\r",
+                        "Info: Inserted %d FLATS  %s         \n",
+                        [&](std::string& n) { import_flat(t.flats, b.out, n, "FLATS", ".BMP"); });
+
+    int32_t count = b.entries();
+    int64_t dir_offset = b.out.data_offset;
+    wad_finish(b.out, o.write_iwad);
+    print_message("Info: Inserted %d Directory Entries at %XH\n", count,
+                  static_cast<unsigned>(dir_offset));
+    print_message("Info: Rewrote Directory Header, file closed\n");
+}
+
+}  // namespace tav

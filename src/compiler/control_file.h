@@ -1,0 +1,30 @@
+// Control files as the reader takes them in: opened under their name or with
+// the extension .SGN or .RES, read whole, and handed out line by line.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace tav {
+
+// The longest line a read gives: a longer physical line is read as several.
+inline constexpr std::size_t max_control_line = 4095;
+
+// The text of one control file and how far it has been read.
+struct control_text {
+    std::string text;
+    std::size_t at = 0;
+};
+
+// Reads the control file `name`: as it is spelled, else with the extension
+// ".SGN", else with ".RES".  `name` becomes the form that opened, or the last
+// form tried.  Nothing when none opened.  A UTF-8 byte-order mark at its start
+// is skipped.
+std::optional<control_text> open_control_file(std::string& name);
+
+// The next line, without its line end (LF, or CR LF as DOS writes it).  False
+// at the end of the text.
+bool read_control_line(control_text& t, std::string& line);
+
+}  // namespace tav

@@ -1,0 +1,38 @@
+// Pictures into the WAD being written: signs rendered into BMP files,
+// graphics and sprites imported from BMP files as pictures, flats as raw
+// 64 x 64 blocks.  The imports follow the import contract of the importers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/options.h"
+#include "compiler/res_tables.h"
+#include "picture/fonts.h"
+#include "wad/wad_writer.h"
+
+namespace tav {
+
+// The BMP file of a sign: the path when it names a file; the path, a
+// backslash, the name and ".BMP" when it names a directory; with no path,
+// NAME.BMP in the default directory of the section tag ("[TEXTURES]" and
+// "[PATCHES]": PATCHES, "[GRAPHICS]", "[SPRITES]", "[FLATS]", "[LUMPS]": the
+// directory of that name), which is created when it is missing.
+std::string sign_bmp_name(std::string_view tag, std::string_view name, std::string_view path);
+
+// Renders `sign` at least `min_width` wide, prints "Info: Created %s as %d X
+// %d patch resource\n", and writes the picture as the sign's BMP file.
+void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_view tag,
+                   int min_width, std::string_view name, std::string_view path,
+                   std::string_view sign);
+
+// Appends the picture of the BMP file of `name`, with the entry's num1 and
+// num2 as its left and top offsets, or with auto_offsets those of a wall patch.
+void import_picture(const res_table& table, wad_writer& out, std::string& name,
+                    std::string_view default_dir, std::string_view extension, bool auto_offsets);
+
+// Appends the 64 x 64 block of the BMP file of `name` as a flat of 4096 bytes.
+void import_flat(const res_table& table, wad_writer& out, std::string& name,
+                 std::string_view default_dir, std::string_view extension);
+
+}  // namespace tav

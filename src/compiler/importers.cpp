@@ -1,0 +1,123 @@
+#include "compiler/importers.h"
+
+#include <cstdio>
+
+#include "common/fail.h"
+#include "common/progress.h"
+#include "common/text.h"
+#include "compiler/wave.h"
+#include "picture/bmp.h"
+#include "platform/host.h"
+#include "wad/classify.h"
+#include "wad/wad_file.h"
+
+namespace tav {
+
+namespace {
+
+// The entry of the upper-cased `name`, or null when the table lacks it.
+const res_entry* find_entry(const res_table& table, std::string& name) {
+    name = upper_case(name);
+    int32_t found = find_res_entry(name, table);
+    return found < 0 ? nullptr : &table.entries[static_cast<std::size_t>(found)];
+}
+
+[[noreturn]] void level_fatal(const char* format, const std::string& file_name) {
+    print_message(format, file_name.c_str());
+    end_run(exit_error);
+}
+
+}  // namespace
+
+std::string resource_file_name(const res_entry& e, std::string_view default_dir,
+                               std::string_view name, std::string_view extension) {
+    if (e.path.empty()) return lump_file_name(default_dir, name, extension);
+    if (host::is_directory(e.path)) return lump_file_name(e.path, name, extension);
+    return e.path;
+}
+
+std::optional<std::vector<unsigned char>> read_resource_file(const std::string& file_name) {
+    host::file_ptr f = host::open_read(file_name);
+    if (!f) return std::nullopt;
+    int64_t size = host::stream_size(f.get());
+    if (size < 0) return std::nullopt;
+    std::vector<unsigned char> data;
+    grow_or_fail("rudsubs", __LINE__, "buffer",
+                 [&] { data.resize(static_cast<std::size_t>(size)); });
+    if (std::fread(data.data(), 1, data.size(), f.get()) != data.size()) return std::nullopt;
+    return data;
+}
+
+void import_raw_lump(const res_table& table, wad_writer& out, std::string& name,
+                     std::string_view default_dir, std::string_view extension) {
+    const res_entry* e = find_entry(table, name);
+    if (!e) return;
+    std::string file_name = resource_file_name(*e, default_dir, name, extension);
+    std::optional<std::vector<unsigned char>> data = read_resource_file(file_name);
+    if (!data) {
+        print_message("Warning: %s not made\n", file_name.c_str());
+        return;
+    }
+    if (data->empty()) return;
+    wad_write_lump(out, name, *data);
+}
+
+void import_wav_sound(const res_table& table, wad_writer& out, std::string& name,
+                      std::string_view default_dir, std::string_view extension) {
+    const res_entry* e = find_entry(table, name);
+    if (!e) return;
+    std::string file_name = resource_file_name(*e, default_dir, name, extension);
+    std::optional<std::vector<unsigned char>> data = read_resource_file(file_name);
+    if (!data) {
+        print_message("Warning: %s not made\n", file_name.c_str());
+        return;
+    }
+    std::optional<std::vector<unsigned char>> lump = wave_to_sound_lump(*data, file_name, name);
+    if (lump) wad_write_lump(out, name, *lump);
+}
+
+void import_level(const res_table& table, wad_writer& out, std::string& name,
+                  std::string_view default_dir, std::string_view extension) {
+    const res_entry* e = find_entry(table, name);
+    if (!e) return;
+    wad_file in;
+    in.name = resource_file_name(*e, default_dir, name, extension);
+    in.file = host::open_read(in.name);
+    if (!in.file) level_fatal("Fatal: Can't open level: %s\n", in.name);
+    in.file_size = host::stream_size(in.file.get());
+    if (in.file_size < static_cast<int64_t>(wad_header_size))
+        level_fatal("Fatal: Can't read level: %s is too short for a WAD header\n", in.name);
+    dir_init(in.dir);
+    // The header's ident is not examined: any file with a directory will do.
+    unsigned char head[wad_header_size];
+    if (std::fread(head, 1, sizeof head, in.file.get()) != sizeof head)
+        level_fatal("Fatal: Can't read level: the header of %s can't be read\n", in.name);
+    in.header = read_header_bytes(head);
+    if (read_dir(in.header, in.dir, in.file.get()) != 0)
+        level_fatal("Fatal: Can't read level: the directory of %s does not lie in the file\n",
+                    in.name);
+
+    int32_t marker = -1;
+    for (int32_t i = 0; i < in.dir.count() && marker < 0; ++i)
+        if (is_level_name(entry_name(in.dir.entries[static_cast<std::size_t>(i)]))) marker = i;
+    if (marker < 0) {
+        print_message("Warning: %s holds no level; %s not made\n", in.name.c_str(), name.c_str());
+        return;
+    }
+    bool level_found = false;
+    for (int32_t i = 0; i < in.dir.count(); ++i) {
+        std::string_view n = entry_name(in.dir.entries[static_cast<std::size_t>(i)]);
+        if (is_level_lump(n)) {
+            wad_copy_lump(out, in, i);
+        } else if (is_level_name(n)) {
+            if (level_found) break;
+            wad_add_marker(out, name);
+            level_found = true;
+        } else if (level_found) {
+            break;
+        }
+    }
+    wad_flush_copies(out);  // before the level WAD closes
+}
+
+}  // namespace tav

@@ -1,0 +1,52 @@
+// The lump importers of the resource compiler: each takes one resource named
+// in a table from its file on disk and appends it to the WAD being written.
+//
+// The import contract, which the picture importers follow too: when the name
+// is not in the table, nothing happens.  Otherwise the resource file is found
+// with resource_file_name, the lump is written through the compile's WAD
+// writer (which pads every lump to a multiple of 4 with zeros) and its entry
+// added; a file that is missing or unusable prints a warning and adds
+// nothing.  The name is turned to upper case in place.  Every file is opened
+// through the host layer, so DOS paths (ART\DOOR.BMP, any case) work on every
+// system.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/res_tables.h"
+#include "wad/wad_writer.h"
+
+namespace tav {
+
+// The file of a resource: the entry's path when it names a file; the path, a
+// backslash, the name and `extension` when it names a directory; else
+// `default_dir`, a backslash, the name and `extension`.  Characters DOS names
+// can't hold are rewritten in the name ("[" "\" "]" become "@" "#" "$").
+std::string resource_file_name(const res_entry& e, std::string_view default_dir,
+                               std::string_view name, std::string_view extension);
+
+// The whole content of the file, or nothing when it won't open or can't be
+// read.
+std::optional<std::vector<unsigned char>> read_resource_file(const std::string& file_name);
+
+// Copies the file unchanged as the lump.  An empty file adds nothing.
+void import_raw_lump(const res_table& table, wad_writer& out, std::string& name,
+                     std::string_view default_dir, std::string_view extension);
+
+// Converts a RIFF WAVE file into the game's sound lump.
+void import_wav_sound(const res_table& table, wad_writer& out, std::string& name,
+                      std::string_view default_dir, std::string_view extension);
+
+// Copies the first level of a level WAD under the level name `name`: its
+// marker, then its data lumps in their order (with level data lumps that
+// stand before the first marker), up to the next marker or the first lump
+// that is no level data.  A level WAD that won't open, can't be read, or holds
+// a lump outside the file ends the run; one without a level warns.
+void import_level(const res_table& table, wad_writer& out, std::string& name,
+                  std::string_view default_dir, std::string_view extension);
+
+}  // namespace tav

@@ -1,0 +1,20 @@
+// Textures from control lines.  Under [TEXTURES] a line without an asterisk
+// opens a texture (name, width, height); the asterisk lines under it place
+// patches on it (name, originx, originy).  A texture line with a sign gets
+// one patch of its own name at 0,0, rendered from the sign; a patch line
+// with a sign has its picture rendered from it.
+#pragma once
+
+#include "compiler/compile_state.h"
+#include "texture/texture.h"
+
+namespace tav {
+
+// Fills `set` from the textures and patches tables: its patch names (the
+// names of asterisk lines and of texture lines with a sign, then the names
+// [PATCHES] adds, each name once) and its TEXTURE1 list in control-file
+// order.  Renders every sign into its patch's BMP file.  Prints "Info: %ld
+// Non-duplicate patchnames found\n" and "Info: %ld textures built\n".
+void assemble_textures(compile_state& c, wad_tex& set);
+
+}  // namespace tav
