@@ -224,15 +224,24 @@ TEST(driver, absolute_paths_are_file_names_not_options) {
     EXPECT_EQ(parse_wad(read_file(t / "c.WAD")).ident, "IWAD");
 }
 
-TEST(driver, a_control_file_input_is_refused_while_no_compiler_is_built_in) {
+TEST(driver, a_control_file_input_is_compiled_and_its_wad_merged) {
     temp_dir t;
-    write_file(t / "a.res", "[lumps]\n");
-    write_file(t / "a.wad", empty_wad);
+    write_file(t / "a.res", "[lumps]\nENDOOM (END.TXT)\n");
+    write_file(t / "end.txt", "the end");
+    write_file(t / "a.wad", "an older a.wad");
     write_file(t / "b.wad", empty_wad);
     auto r = run_tav(t.path, {"a.res", "b", "c"});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(contains(r.out, "Fatal: a.res is a resource control file")) << r.out;
-    EXPECT_EQ(t.files(), (files{"a.res", "a.wad", "b.wad"}));
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "Info: Control file converted to wad: a.WAD\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Patching a.WAD with b.WAD to c.WAD\n")) << r.out;
+    // The compiled WAD replaces the older one of that name; both hold the lump.
+    EXPECT_EQ(t.files(), (files{"a.res", "a.wad", "b.wad", "c.WAD", "end.txt"}));
+    for (const char* wad : {"a.wad", "c.WAD"}) {
+        wadtest::parsed_wad w = parse_wad(read_file(t / wad));
+        ASSERT_EQ(w.entries.size(), 1u) << wad;
+        EXPECT_EQ(w.entries[0].name, "ENDOOM");
+        EXPECT_EQ(w.entries[0].data, "the end");
+    }
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 // given on the command line, for the quick start of the README: levels, a
 // palette, sprites, wall patches with their textures, and flats.  They are
 // written with the program's own WAD writer, picture encoder and texture
-// lumps.
+// lumps.  Beside them go the pictures and the sound that the example control
+// file examples/example.res names: ART\*.BMP and SND\BANG.WAV.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "common/fail.h"
+#include "picture/bmp.h"
 #include "picture/picture.h"
 #include "platform/file_names.h"
+#include "platform/host.h"
 #include "texture/texture.h"
 #include "wad/wad_writer.h"
 
@@ -75,6 +79,59 @@ void write_wad(const std::string& name, const std::vector<lump>& lumps) {
     tav::wad_finish(w, /*iwad=*/false);
 }
 
+// A picture of `width` x `height` with a frame of `edge` around `fill`.
+tav::pixel_block framed(int width, int height, unsigned char fill, unsigned char edge) {
+    tav::pixel_block block;
+    block.width = block.stride = width;
+    block.height = height;
+    block.pixels.resize(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            block.pixels[static_cast<std::size_t>(y * width + x)] =
+                (x < 2 || y < 2 || x >= width - 2 || y >= height - 2) ? edge : fill;
+    return block;
+}
+
+// A canonical 8-bit mono WAVE file at 11025 Hz: a falling buzz.
+void write_wave(const std::string& path) {
+    bytes samples;
+    for (int i = 0; i < 4000; ++i) {
+        int level = 100 * (4000 - i) / 4000;
+        samples.push_back(static_cast<unsigned char>(128 + ((i / 9) % 2 ? level : -level)));
+    }
+    bytes file{'R', 'I', 'F', 'F'};
+    tav::append_le32(file, static_cast<int32_t>(36 + samples.size()));
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    tav::append_le32(file, 16);
+    tav::append_le16(file, 1);  // PCM
+    tav::append_le16(file, 1);  // mono
+    tav::append_le32(file, 11025);
+    tav::append_le32(file, 11025);  // bytes per second
+    tav::append_le16(file, 1);      // block alignment
+    tav::append_le16(file, 8);      // bits per sample
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    tav::append_le32(file, static_cast<int32_t>(samples.size()));
+    file.insert(file.end(), samples.begin(), samples.end());
+    tav::host::file_ptr f(std::fopen(tav::host::resolve(path).string().c_str(), "wb"));
+    if (!f || std::fwrite(file.data(), 1, file.size(), f.get()) != file.size()) {
+        std::fprintf(stderr, "make_example_wads: cannot write %s\n", path.c_str());
+        tav::end_run(tav::exit_error);
+    }
+}
+
+// The files examples/example.res names.
+void write_example_art(const std::string& dir) {
+    std::string art = tav::join_path(dir, "ART");
+    std::string snd = tav::join_path(dir, "SND");
+    tav::host::make_directory(art);
+    tav::host::make_directory(snd);
+    tav::write_bmp(framed(64, 128, 0x60, 0x6F), tav::join_path(art, "DOORL.BMP"));
+    tav::write_bmp(framed(64, 128, 0x50, 0x5F), tav::join_path(art, "DOORR.BMP"));
+    tav::write_bmp(framed(16, 24, 0xB0, 0xBF), tav::join_path(art, "TROOA1.BMP"));
+    tav::write_bmp(framed(64, 64, 0x7C, 0x78), tav::join_path(art, "FLOOR.BMP"));
+    write_wave(tav::join_path(snd, "BANG.WAV"));
+}
+
 void write_examples(const std::string& dir) {
     bytes palette;
     for (int i = 0; i < 256; ++i) palette.insert(palette.end(), 3, static_cast<unsigned char>(i));
@@ -113,6 +170,7 @@ void write_examples(const std::string& dir) {
 
     write_wad(tav::join_path(dir, "base.wad"), base);
     write_wad(tav::join_path(dir, "patch.wad"), patch);
+    write_example_art(dir);
 }
 
 }  // namespace
