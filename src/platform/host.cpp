@@ -1,7 +1,9 @@
 #include "platform/host.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -14,6 +16,8 @@
 #else
 #include <sys/mman.h>
 #endif
+
+#include "common/text.h"
 
 namespace tav::host {
 
@@ -36,17 +40,6 @@ namespace {
 bool exists_here(const fs::path& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
-
-char fold(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equal_ignoring_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
 }
 
 // The one entry of `dir` whose name equals `component` ignoring case, or an
@@ -185,40 +178,69 @@ void mapped_file::unmap() {
 
 namespace {
 
-// The temporary output being written, for the handler of an interrupt
-// (Ctrl-C) or a termination request, which removes it before the program
-// stops: a signal handler can only reach static data.
-char interrupted_temp[4096];
-volatile std::sig_atomic_t temp_is_set = 0;
+// The temporary outputs alive now, for the handler of a signal that stops the
+// program: a signal handler can only reach static data.  A slot is claimed,
+// given its path and only then armed, so the handler, which removes the armed
+// ones, never reads a path being written.
+enum : int { slot_free, slot_claimed, slot_armed };
 
-extern "C" void remove_temp_and_stop(int sig) {
-    if (temp_is_set) std::remove(interrupted_temp);
+struct temp_slot {
+    std::atomic<int> state{slot_free};
+    char path[4096];
+};
+// Lock-free, so the handler may read it.
+static_assert(std::atomic<int>::is_always_lock_free);
+
+temp_slot live_temps[max_live_temp_outputs];
+
+extern "C" void remove_temps_and_stop(int sig) {
+    for (temp_slot& slot : live_temps)
+        if (slot.state.load() == slot_armed) std::remove(slot.path);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
 
-void track_temp(const fs::path& path) {
-    static const bool handlers_installed = [] {
-#ifndef _WIN32
-        std::signal(SIGHUP, remove_temp_and_stop);
-#endif
-        std::signal(SIGINT, remove_temp_and_stop);
-        std::signal(SIGTERM, remove_temp_and_stop);
-        return true;
-    }();
-    (void)handlers_installed;
-    temp_is_set = 0;
-    std::string text = path.string();
-    if (text.size() >= sizeof interrupted_temp) return;  // too long to track: not removed
-    std::memcpy(interrupted_temp, text.c_str(), text.size() + 1);
-    temp_is_set = 1;
+// A free slot, now claimed, or -1 when every slot is in use.
+int claim_slot() {
+    for (int i = 0; i < max_live_temp_outputs; ++i) {
+        int expected = slot_free;
+        if (live_temps[i].state.compare_exchange_strong(expected, slot_claimed)) return i;
+    }
+    return -1;
 }
 
-void untrack_temp() {
-    temp_is_set = 0;
+// Arms a claimed slot with `path`; false when the path doesn't fit.
+bool arm_slot(int slot, const std::string& path) {
+    temp_slot& s = live_temps[slot];
+    s.state.store(slot_claimed);
+    if (path.size() >= sizeof s.path) return false;
+    std::memcpy(s.path, path.c_str(), path.size() + 1);
+    s.state.store(slot_armed);
+    return true;
+}
+
+void release_slot(int& slot) {
+    if (slot < 0) return;
+    live_temps[slot].state.store(slot_free);
+    slot = -1;
 }
 
 }  // namespace
+
+void install_signal_handlers() {
+    static const bool installed = [] {
+#ifdef _WIN32
+        const int stops[] = {SIGINT, SIGTERM};
+#else
+        std::signal(SIGXFSZ, SIG_IGN);
+        const int stops[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
+        for (int sig : stops)
+            if (std::signal(sig, SIG_IGN) != SIG_IGN) std::signal(sig, remove_temps_and_stop);
+        return true;
+    }();
+    (void)installed;
+}
 
 temp_output::~temp_output() {
     discard();
@@ -227,22 +249,41 @@ temp_output::~temp_output() {
 bool temp_output::create(std::string_view final_name) {
     discard();
     final_path_ = resolve(final_name);
+    slot_ = claim_slot();
+    if (slot_ < 0) {
+        errno = EMFILE;
+        return false;
+    }
+    const fs::path dir = final_path_.parent_path();
     std::random_device seed;
     std::mt19937 random(seed());
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        fs::path candidate = final_path_;
-        candidate += ".tav-" + std::to_string(random() % 1000000000u) + ".tmp";
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 16 && err == EEXIST; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".tav-%09u.tmp",
+                      static_cast<unsigned>(random() % 1000000000u));
+        fs::path candidate = dir / name;
+        std::string text = candidate.string();
+        // Recorded before the file exists, so that a signal at any moment
+        // after the open finds it.
+        if (!arm_slot(slot_, text)) {
+            err = ENAMETOOLONG;
+            break;
+        }
         // "x": never take over a file that exists
-        file_.reset(std::fopen(candidate.string().c_str(), "wbx"));
+        file_.reset(std::fopen(text.c_str(), "wbx"));
         if (file_) {
             temp_path_ = candidate;
-            track_temp(temp_path_);
             buffer_.resize(1 << 16);
             std::setvbuf(file_.get(), buffer_.data(), _IOFBF, buffer_.size());
             return true;
         }
-        if (errno != EEXIST) break;
+        err = errno;
+        // The open failed: a file of that name is not ours to remove.
+        live_temps[slot_].state.store(slot_claimed);
     }
+    release_slot(slot_);
+    errno = err;
     return false;
 }
 
@@ -260,7 +301,8 @@ int temp_output::commit() {
         std::error_code ec;
         fs::remove(temp_path_, ec);
     }
-    untrack_temp();
+    // Released only after the rename: until then a signal still removes the file.
+    release_slot(slot_);
     temp_path_.clear();
     return err;
 }
@@ -268,11 +310,11 @@ int temp_output::commit() {
 void temp_output::discard() {
     file_.reset();
     if (!temp_path_.empty()) {
-        untrack_temp();
         std::error_code ec;
         fs::remove(temp_path_, ec);
         temp_path_.clear();
     }
+    release_slot(slot_);
 }
 
 }  // namespace tav::host

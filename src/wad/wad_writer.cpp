@@ -86,7 +86,7 @@ bool wad_create(wad_writer& w, std::string_view name, name_rules rules, bool pad
     w.pad_lumps = pad_lumps;
     dir_init(w.dir, rules, /*indexed=*/false);
     w.pending = {};
-    if (!w.file.create(name)) return false;
+    if (!w.file.create(w.name)) return false;  // `name` may be w.name itself
     w.stream.start(w.file.file());
     write_header(w, "PWAD", 0, 0);
     w.data_offset = wad_header_size;
