@@ -113,6 +113,21 @@ void level_step(build& b) {
     warn_unusable(b.c.tables.levels, usable, "LEVELS");
 }
 
+// With /K: the [LUMPS] lines outside the catalogue, each name once, in the
+// order of the control file, imported as they are.
+void other_lump_step(build& b) {
+    res_table& lumps = b.c.tables.lumps;
+    int32_t origin = b.entries();
+    for (int32_t i = 0; i < lumps.count(); ++i) {
+        std::string name = upper_case(lumps.entries[static_cast<std::size_t>(i)].name);
+        if (in_catalogue(name) || find_res_entry(name, lumps) != i) continue;
+        import_raw_lump(lumps, b.out, name, "LUMPS", ".LMP");
+        print_progress("Inserted %-3d OTHER LUMPS: %8s\r", b.entries() - origin, name);
+    }
+    if (int32_t grown = b.entries() - origin)
+        print_message("Info: Inserted %d OTHER LUMPS  %s          \n", grown, blanks);
+}
+
 void texture_lumps(build& b) {
     std::vector<unsigned char> texture1 = texture1_lump(b.set);
     if (!texture1.empty()) {
@@ -214,8 +229,11 @@ void build_wad(compile_state& c, std::string& name) {
     if (o.sel_lumps) {
         lump_step(b, catalogue_group::lumps, "Inserted %-1d LUMPS: %8s\r",
                   "Info: Inserted %-1d LUMPS  %s\n");
-        warn_unusable(t.lumps, catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
-                      "LUMPS");
+        // With /K the other names are lumps of their own, imported after the graphics.
+        if (!o.keep_others)
+            warn_unusable(t.lumps,
+                          catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
+                          "LUMPS");
     }
     if (o.sel_wads) level_step(b);
     assemble_textures(c, b.set);
@@ -248,6 +266,7 @@ void build_wad(compile_state& c, std::string& name) {
                        });
         warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS");
     }
+    if (o.sel_lumps && o.keep_others) other_lump_step(b);
     if (o.sel_sprites && t.sprites.count() > 0)
         table_namespace(b, t.sprites, 'S', "[SPRITES]", "Inserted %-4d SPRITES: %8s\r",
                         "Info: Inserted %d SPRITES  %s          \n", [&](std::string& n) {

@@ -151,6 +151,10 @@ void apply_general_option(options& opts, const std::string& token) {
         case 'n':
             opts.new_only = true;
             break;
+        case 'K':
+        case 'k':
+            opts.keep_others = true;
+            break;
         case 'X':
         case 'x':
             opts.new_only = true;

@@ -115,11 +115,13 @@ void merge_wads(run_state& run) {
     merge_catalogue_group(run, catalogue_group::musics);
     merge_catalogue_group(run, catalogue_group::sounds2);
     merge_catalogue_group(run, catalogue_group::graphics);
+    merge_other_lumps(run);
     merge_namespace(run, namespace_kind::sprites);
     merge_namespace(run, namespace_kind::patches);
     merge_namespace(run, namespace_kind::flats);
 
     wad_finish(run.out_wad, run.opts.write_iwad);
+    report_unclassed_lumps(run);
 }
 
 }  // namespace tav

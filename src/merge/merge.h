@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "common/progress.h"
 #include "wad/catalogue.h"
@@ -40,6 +41,17 @@ void merge_catalogue_group(run_state& run, catalogue_group group);
 
 // The level pass.
 void merge_levels(run_state& run);
+
+// The entries of `in` that belong to no class, in file order: not in the
+// catalogue, no marker, no level or namespace lump, no texture lump.
+std::vector<int32_t> unclassed_lumps(const wad_input& in);
+
+// With /K, the lumps of no class: the base's in base order, each replaced by
+// the patch's lump of its name (unless /N), then the patch's new ones.
+void merge_other_lumps(run_state& run);
+
+// Without /K, one warning per input that has lumps of no class, naming them.
+void report_unclassed_lumps(const run_state& run);
 
 enum class namespace_kind { sprites, patches, flats };
 // The sprite, patch or flat namespace: markers, lumps, progress and summary.

@@ -1,5 +1,8 @@
 #include "wad/catalogue.h"
 
+#include "wad/lump_name.h"
+#include "wad/name_index.h"
+
 namespace tav {
 
 namespace {
@@ -22,6 +25,18 @@ std::span<const char* const> lump_catalogue(catalogue_group group) {
             return catalogue_graphics;
     }
     return {};
+}
+
+bool in_catalogue(std::string_view name) {
+    static const name_index names = [] {
+        name_index ix;
+        for (catalogue_group g :
+             {catalogue_group::lumps, catalogue_group::midi, catalogue_group::sounds1,
+              catalogue_group::sounds2, catalogue_group::musics, catalogue_group::graphics})
+            for (const char* n : lump_catalogue(g)) index_add_first(ix, lump_name_key(n), 0);
+        return ix;
+    }();
+    return index_find(names, lump_name_key(name)) >= 0;
 }
 
 }  // namespace tav

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 namespace tav {
 
@@ -16,5 +17,8 @@ enum class catalogue_group {
 };
 
 std::span<const char* const> lump_catalogue(catalogue_group group);
+
+// True when `name` (compared over 8 characters, any case) is in any group.
+bool in_catalogue(std::string_view name);
 
 }  // namespace tav

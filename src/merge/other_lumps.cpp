@@ -1,0 +1,103 @@
+// Lumps of no class: neither in the catalogue, nor a marker, nor part of a
+// level, a namespace or the texture lumps (DEHACKED, MAPINFO, a CREDITS text,
+// ...).  The merge reports them, or with /K writes them after the graphics.
+#include <string>
+#include <vector>
+
+#include "common/progress.h"
+#include "merge/merge.h"
+#include "run/run_state.h"
+#include "wad/catalogue.h"
+#include "wad/classify.h"
+#include "wad/name_index.h"
+
+namespace tav {
+
+namespace {
+
+bool is_texture_lump(std::string_view n) {
+    return n == "TEXTURE1" || n == "TEXTURE2" || n == "TEXTURE3" || n == "PNAMES";
+}
+
+// The first index of each name among `lumps` (entries of `in`).
+name_index index_of(const wad_input& in, const std::vector<int32_t>& lumps) {
+    name_index ix;
+    index_reserve(ix, lumps.size());
+    for (std::size_t i = 0; i < lumps.size(); ++i)
+        index_add_first(
+            ix, lump_name_key(entry_name(in.dir.entries[static_cast<std::size_t>(lumps[i])])),
+            static_cast<int32_t>(i));
+    return ix;
+}
+
+}  // namespace
+
+std::vector<int32_t> unclassed_lumps(const wad_input& in) {
+    std::vector<char> in_namespace(static_cast<std::size_t>(in.dir.count()), 0);
+    for (const auto* ranges : {&in.scan.sprite_ranges, &in.scan.patch_ranges, &in.scan.flat_ranges})
+        for (const lump_range& r : *ranges)
+            for (int32_t i = r.start; !r.empty() && i <= r.end; ++i)
+                in_namespace[static_cast<std::size_t>(i)] = 1;
+    std::vector<int32_t> lumps;
+    for (int32_t i = 0; i < in.dir.count(); ++i) {
+        if (in_namespace[static_cast<std::size_t>(i)]) continue;
+        std::string_view n = entry_name(in.dir.entries[static_cast<std::size_t>(i)]);
+        if (is_marker(n) || is_level_name(n) || is_level_lump(n) || is_texture_lump(n) ||
+            in_catalogue(n))
+            continue;
+        lumps.push_back(i);
+    }
+    return lumps;
+}
+
+void merge_other_lumps(run_state& run) {
+    if (!run.opts.keep_others) return;
+    std::vector<int32_t> base = unclassed_lumps(run.base_wad);
+    std::vector<int32_t> patch = unclassed_lumps(run.patch_wad);
+    name_index base_names = index_of(run.base_wad, base);
+    name_index patch_names = index_of(run.patch_wad, patch);
+    auto name_of = [](const wad_input& in, int32_t i) {
+        return entry_name(in.dir.entries[static_cast<std::size_t>(i)]);
+    };
+    int32_t origin = run.out_wad.dir.count();
+    auto copied = [&](std::string_view name) {
+        print_progress("Merged %-1d OTHER LUMPS: %8s        \r", run.out_wad.dir.count() - origin,
+                       name);
+    };
+    for (int32_t i : base) {
+        std::string_view name = name_of(run.base_wad, i);
+        int32_t replacing = run.opts.new_only ? -1 : index_find(patch_names, lump_name_key(name));
+        if (replacing >= 0)
+            copy_lump(run, run.patch_wad, patch[static_cast<std::size_t>(replacing)]);
+        else
+            copy_lump(run, run.base_wad, i);
+        copied(name);
+    }
+    for (int32_t i : patch) {
+        std::string_view name = name_of(run.patch_wad, i);
+        if (index_find(base_names, lump_name_key(name)) >= 0) continue;
+        copy_lump(run, run.patch_wad, i);
+        copied(name);
+    }
+    if (int32_t grown = run.out_wad.dir.count() - origin)
+        print_message("Merged %d OTHER LUMPS  %8s         \n", grown, "        ");
+}
+
+void report_unclassed_lumps(const run_state& run) {
+    if (run.opts.keep_others) return;
+    constexpr std::size_t listed = 20;
+    for (const wad_input* in : {&run.base_wad, &run.patch_wad}) {
+        std::vector<int32_t> lumps = unclassed_lumps(*in);
+        if (lumps.empty()) continue;
+        std::string names;
+        for (std::size_t i = 0; i < lumps.size() && i < listed; ++i) {
+            if (i > 0) names += ", ";
+            names += entry_name(in->dir.entries[static_cast<std::size_t>(lumps[i])]);
+        }
+        if (lumps.size() > listed) names += ", ...";
+        print_message("Warning: %d lumps of %s belong to no class and were left out: %s\n",
+                      static_cast<int>(lumps.size()), in->name.c_str(), names.c_str());
+    }
+}
+
+}  // namespace tav
