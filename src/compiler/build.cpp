@@ -9,6 +9,7 @@
 #include "compiler/importers.h"
 #include "compiler/line_textures.h"
 #include "picture/bmp.h"
+#include "picture/image_file.h"
 #include "picture/picture.h"
 #include "platform/file_names.h"
 #include "platform/host.h"
@@ -200,14 +201,14 @@ void patch_step(build& b) {
             std::string name = upper_case(pname_at(b.set.pnames, i));
             int32_t found = find_res_entry(name, b.c.tables.textures);
             std::string file_name =
-                found < 0 ? lump_file_name("PATCHES", name)
-                          : resource_file_name(
+                found < 0 ? picture_file(lump_file_name("PATCHES", name))
+                          : picture_resource_file(
                                 b.c.tables.textures.entries[static_cast<std::size_t>(found)],
                                 "PATCHES", name, ".BMP");
-            pixel_block block = read_bmp(file_name);
-            if (block.stride <= 0) continue;  // expected from the base WAD of the merge
+            image_file image = read_image(file_name);
+            if (image.block.stride <= 0) continue;  // expected from the base WAD of the merge
             picture p;
-            if (encode_picture(block, 0, 0, /*auto_offsets=*/true, p, name) != 0) continue;
+            if (encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, name) != 0) continue;
             wad_write_lump(b.out, name, picture_lump(p));
             print_progress("Inserted %-4d PATCHES: %8s\r", b.entries() - origin, name);
         }
@@ -231,8 +232,7 @@ void build_wad(compile_state& c, std::string& name) {
                   "Info: Inserted %-1d LUMPS  %s\n");
         // With /K the other names are lumps of their own, imported after the graphics.
         if (!o.keep_others)
-            warn_unusable(t.lumps,
-                          catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
+            warn_unusable(t.lumps, catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
                           "LUMPS");
     }
     if (o.sel_wads) level_step(b);

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "compiler/importers.h"
 #include "picture/bmp.h"
+#include "picture/image_file.h"
 #include "picture/picture.h"
 #include "picture/sign.h"
 #include "platform/host.h"
@@ -29,11 +30,11 @@ std::string_view sign_directory(std::string_view tag) {
     return {};
 }
 
-// A resource's entry, its BMP file and the picture read from it.
+// A resource's entry, its picture file and the picture read from it.
 struct entry_picture {
     const res_entry* entry = nullptr;  // null: nothing to import
     std::string file_name;
-    pixel_block block;
+    image_file image;
 };
 
 // The upper-cased name's entry and its picture; no entry when the table
@@ -45,9 +46,9 @@ entry_picture read_entry_bmp(const res_table& table, std::string& name,
     int32_t at = find_res_entry(name, table);
     if (at < 0) return found;
     const res_entry& e = table.entries[static_cast<std::size_t>(at)];
-    found.file_name = resource_file_name(e, default_dir, name, extension);
-    found.block = read_bmp(found.file_name);
-    if (found.block.stride <= 0)
+    found.file_name = picture_resource_file(e, default_dir, name, extension);
+    found.image = read_image(found.file_name);
+    if (found.image.block.stride <= 0)
         print_message("Warning: %s not made\n", found.file_name.c_str());
     else
         found.entry = &e;
@@ -55,6 +56,15 @@ entry_picture read_entry_bmp(const res_table& table, std::string& name,
 }
 
 }  // namespace
+
+std::string picture_resource_file(const res_entry& e, std::string_view default_dir,
+                                  std::string_view name, std::string_view extension) {
+    std::string file = resource_file_name(e, default_dir, name, extension);
+    // A path that names a file is read as it is; by the default rule a
+    // missing NAME.BMP may be a NAME.PNG.
+    if (e.path.empty() || host::is_directory(e.path)) file = picture_file(file);
+    return file;
+}
 
 std::string sign_bmp_name(std::string_view tag, std::string_view name, std::string_view path) {
     if (!path.empty())
@@ -77,10 +87,14 @@ void import_picture(const res_table& table, wad_writer& out, std::string& name,
                     std::string_view default_dir, std::string_view extension, bool auto_offsets) {
     entry_picture found = read_entry_bmp(table, name, default_dir, extension);
     if (!found.entry) return;
+    int32_t left = found.entry->num1, top = found.entry->num2;
+    // A PNG's grAb offsets count when the line gives neither number.
+    if (!auto_offsets && left == 0 && top == 0 && found.image.has_offsets) {
+        left = found.image.left;
+        top = found.image.top;
+    }
     picture p;
-    if (encode_picture(found.block, found.entry->num1, found.entry->num2, auto_offsets, p, name) !=
-        0)
-        return;
+    if (encode_picture(found.image.block, left, top, auto_offsets, p, name) != 0) return;
     wad_write_lump(out, name, picture_lump(p));
 }
 
@@ -88,7 +102,7 @@ void import_flat(const res_table& table, wad_writer& out, std::string& name,
                  std::string_view default_dir, std::string_view extension) {
     entry_picture found = read_entry_bmp(table, name, default_dir, extension);
     if (!found.entry) return;
-    const pixel_block& block = found.block;
+    const pixel_block& block = found.image.block;
     if (block.width != flat_side || block.height != flat_side) {
         print_message("Warning: %s is %d x %d, a flat must be 64 x 64\n", found.file_name.c_str(),
                       block.width, block.height);

@@ -20,6 +20,12 @@ namespace tav {
 // directory of that name), which is created when it is missing.
 std::string sign_bmp_name(std::string_view tag, std::string_view name, std::string_view path);
 
+// The picture file of entry `e`: as resource_file_name gives it, except that
+// by the default rule (no path, or a directory) a missing NAME.BMP is looked
+// for as NAME.PNG.
+std::string picture_resource_file(const res_entry& e, std::string_view default_dir,
+                                  std::string_view name, std::string_view extension);
+
 // Renders `sign` at least `min_width` wide, prints "Info: Created %s as %d X
 // %d patch resource\n", and writes the picture as the sign's BMP file.
 void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_view tag,

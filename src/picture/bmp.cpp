@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "picture/colour_match.h"
 #include "picture/palette.h"
 #include "platform/file_names.h"
 #include "platform/file_write.h"
@@ -33,8 +34,8 @@ bool known_info_size(uint32_t size) {
 }
 
 void refuse(std::string_view path, const std::string& reason) {
-    std::printf("Warning: %.*s is not an uncompressed 8-bit BMP: %s\n",
-                static_cast<int>(path.size()), path.data(), reason.c_str());
+    std::printf("Warning: %.*s is not a usable BMP: %s\n", static_cast<int>(path.size()),
+                path.data(), reason.c_str());
 }
 
 bool read_exactly(std::FILE* f, unsigned char* into, std::size_t n) {
@@ -120,8 +121,8 @@ pixel_block read_bmp(std::string_view path) {
     const int32_t stored_height = get_le32(head + 22);
     const int bits = get_le16(head + 28);
     const uint32_t compression = static_cast<uint32_t>(get_le32(head + 30));
-    if (bits != 8) {
-        refuse(path, std::to_string(bits) + " bits per pixel");
+    if (bits != 8 && bits != 24 && bits != 32) {
+        refuse(path, std::to_string(bits) + " bits per pixel (8, 24 or 32 are read)");
         return {};
     }
     if (compression != 0) {
@@ -137,27 +138,39 @@ pixel_block read_bmp(std::string_view path) {
         return {};
     }
 
-    const std::size_t stride = row_size(width);
-    const std::size_t data_size = stride * static_cast<std::size_t>(height);
+    const std::size_t bytes_per_pixel = static_cast<std::size_t>(bits) / 8;
+    const std::size_t file_row = row_size(width * static_cast<int>(bytes_per_pixel));
+    const std::size_t data_size = file_row * static_cast<std::size_t>(height);
     const int64_t file_size = host::stream_size(f.get());
     if (data_offset < file_header_size + info_size || file_size < 0 ||
         static_cast<int64_t>(data_offset) + static_cast<int64_t>(data_size) > file_size) {
         refuse(path, "its pixel data does not lie inside the file");
         return {};
     }
-    pixel_block block;
-    block.pixels.resize(data_size);
+    std::vector<unsigned char> data(data_size);
     if (std::fseek(f.get(), static_cast<long>(data_offset), SEEK_SET) != 0 ||
-        !read_exactly(f.get(), block.pixels.data(), data_size)) {
+        !read_exactly(f.get(), data.data(), data_size)) {
         refuse(path, "the file ends early");
         return {};
     }
-    if (!top_down) {
-        for (std::size_t low = 0, high = static_cast<std::size_t>(height) - 1; low < high;
-             ++low, --high)
-            std::swap_ranges(block.pixels.begin() + static_cast<std::ptrdiff_t>(low * stride),
-                             block.pixels.begin() + static_cast<std::ptrdiff_t>((low + 1) * stride),
-                             block.pixels.begin() + static_cast<std::ptrdiff_t>(high * stride));
+    // 32-bit pixels carry alpha only where some pixel has a non-zero fourth
+    // byte; many writers leave it 0 for every pixel.
+    bool alpha = false;
+    for (std::size_t i = 3; bits == 32 && i < data.size() && !alpha; i += 4) alpha = data[i] != 0;
+    const std::size_t stride = row_size(width);
+    pixel_block block;
+    block.pixels.resize(stride * static_cast<std::size_t>(height));
+    for (int64_t y = 0; y < height; ++y) {
+        const unsigned char* from =
+            data.data() + static_cast<std::size_t>(top_down ? y : height - 1 - y) * file_row;
+        unsigned char* to = block.pixels.data() + static_cast<std::size_t>(y) * stride;
+        if (bits == 8) {
+            std::copy(from, from + stride, to);
+            continue;
+        }
+        for (int32_t x = 0; x < width; ++x, from += bytes_per_pixel)
+            to[x] = alpha && from[3] < 128 ? transparent_index
+                                           : nearest_palette_index(from[2], from[1], from[0]);
     }
     block.stride = static_cast<int>(stride);
     block.width = width;

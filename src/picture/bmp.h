@@ -1,6 +1,7 @@
-// 8-bit BMP files: the pictures the resource compiler reads, and the files it
-// leaves for rendered signs.  Pixel values are the game's palette indices in
-// both directions; no colour is converted.
+// BMP files: the pictures the resource compiler reads, and the files it
+// leaves for rendered signs.  8-bit pixel values are the game's palette
+// indices in both directions, whatever palette the file holds; 24- and 32-bit
+// pixels are matched to the nearest colour of the game's palette.
 #pragma once
 
 #include <string>
@@ -25,7 +26,7 @@ std::string lump_file_name(std::string_view directory, std::string_view lump_nam
 // write error ends the run and leaves no partial file.
 void write_bmp(const pixel_block& block, std::string_view path);
 
-// Reads an uncompressed 8-bit BMP (bottom-up, or top-down with a negative
+// Reads an uncompressed BMP of 8, 24 or 32 bits (bottom-up, or top-down with a negative
 // height) into a block of top row first, `stride` = `width` rounded up to a
 // multiple of 4.  A file that won't open, or that is anything else, is
 // reported with a warning and gives an empty block (stride, width and height

@@ -258,7 +258,7 @@ TEST(read_bmp, takes_pixels_as_indices_whatever_the_files_palette) {
     EXPECT_EQ(image_of(read_bmp(mine)), image_of(read_bmp(theirs)));
 }
 
-TEST(read_bmp, refuses_what_is_no_uncompressed_8_bit_bmp) {
+TEST(read_bmp, refuses_what_is_no_usable_bmp) {
     temp_dir dir;
     std::string path = (dir / "BAD.BMP").string();
     const std::vector<std::string> two_rows = {std::string("def\0", 4), std::string("abc\0", 4)};
@@ -267,9 +267,9 @@ TEST(read_bmp, refuses_what_is_no_uncompressed_8_bit_bmp) {
         bmp_fields f;
         const char* reason;
     } cases[] = {
-        {"24-bit",
-         {.bits = 24, .rows = {std::string(12, 'x'), std::string(12, 'x')}},
-         "24 bits per pixel"},
+        {"16-bit",
+         {.bits = 16, .rows = {std::string(8, 'x'), std::string(8, 'x')}},
+         "16 bits per pixel"},
         {"4-bit", {.bits = 4, .rows = two_rows}, "4 bits per pixel"},
         {"RLE8", {.compression = 1, .rows = two_rows}, "compression"},
         {"OS/2 header", {.info_size = 12, .rows = two_rows}, "info header of 12 bytes"},
@@ -295,7 +295,7 @@ TEST(read_bmp, refuses_what_is_no_uncompressed_8_bit_bmp) {
         EXPECT_EQ(b.height, 0) << c.what;
         EXPECT_EQ(b.stride, 0) << c.what;
         EXPECT_TRUE(b.pixels.empty()) << c.what;
-        EXPECT_EQ(out.rfind("Warning: " + path + " is not an uncompressed 8-bit BMP: ", 0), 0u)
+        EXPECT_EQ(out.rfind("Warning: " + path + " is not a usable BMP: ", 0), 0u)
             << c.what << ": " << out;
         EXPECT_NE(out.find(c.reason), std::string::npos) << c.what << ": " << out;
         EXPECT_EQ(out.find('\n'), out.size() - 1) << c.what << ": " << out;
@@ -310,8 +310,7 @@ TEST(read_bmp, refuses_files_shorter_than_the_headers) {
         write_file(path, whole.substr(0, size));
         auto [b, out] = read_capturing(path);
         EXPECT_EQ(b.stride, 0) << size;
-        EXPECT_NE(out.find("Warning: " + path + " is not an uncompressed 8-bit BMP"),
-                  std::string::npos)
+        EXPECT_NE(out.find("Warning: " + path + " is not a usable BMP"), std::string::npos)
             << size << ": " << out;
     }
 }

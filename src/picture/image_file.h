@@ -1,0 +1,39 @@
+// Picture files as the resource compiler reads them: BMP (8-bit paletted, or
+// 24- and 32-bit true colour) and PNG of any colour type, told apart by their
+// first bytes, not by their names.
+//
+// Paletted pictures whose palette is the game's keep their indices, and so do
+// 8-bit BMPs of any palette.  Every other picture is matched colour by colour
+// to the nearest colour of the game's palette; a pixel with alpha below 128,
+// or of a PNG's transparent colour, becomes the transparent index 247.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "picture/picture.h"
+
+namespace tav {
+
+struct image_file {
+    pixel_block block;         // stride 0 when the file gave no picture (a warning was printed)
+    bool has_offsets = false;  // a PNG grAb chunk: the picture's left and top offsets
+    int32_t left = 0;
+    int32_t top = 0;
+};
+
+// Reads a BMP or PNG file.  A file that won't open prints "Warning: %s not
+// supplied as .BMP, must be base resource\n"; anything else unusable one
+// warning line that names the file and the reason.
+image_file read_image(std::string_view path);
+
+// The file the compiler reads for a picture it looks for as `bmp_path` by
+// its default rule: that file, or the same name with the extension .PNG when
+// only that one exists.
+std::string picture_file(const std::string& bmp_path);
+
+// Reads a PNG file (PNG signature already seen in `f`'s first bytes).
+image_file read_png(std::FILE* f, std::string_view path);
+
+}  // namespace tav
