@@ -131,16 +131,66 @@ TEST(driver, an_unreadable_patch_directory_is_reported) {
     EXPECT_EQ(t.files(), (files{"a.wad", "b.wad"}));
 }
 
-TEST(driver, inputs_that_are_no_wads_count_as_empty) {
-    for (std::string bytes :
-         {std::string(), std::string("pwad\0\0\0\0\0\0\0\0", 12), std::string("hello")}) {
+TEST(driver, inputs_that_are_no_wads_count_as_empty_with_a_warning) {
+    std::string patch = wadtest::wad_bytes({{"ENDOOM", "end"}});
+    for (std::string bytes : {std::string(), std::string("pwad\0\0\0\0\0\0\0\0", 12),
+                              std::string("hello"), std::string("BM\x36\0\0\0")}) {
         temp_dir t;
         write_file(t / "a.wad", bytes);
-        write_file(t / "b.wad", empty_wad);
+        write_file(t / "b.wad", patch);
         auto r = run_tav(t.path, {"a", "b", "c"});
         EXPECT_EQ(r.exit_code, 0) << r.out;
-        EXPECT_EQ(read_file(t / "c.WAD"), empty_wad);
+        EXPECT_EQ(read_file(t / "c.WAD"), patch);
+        EXPECT_TRUE(contains(r.out, "Warning: a.WAD is not a WAD file; nothing is taken from it\n"))
+            << r.out;
     }
+    // An empty WAD is a WAD.
+    temp_dir t;
+    write_file(t / "a.wad", empty_wad);
+    write_file(t / "b.wad", patch);
+    auto r = run_tav(t.path, {"a", "b", "c"});
+    EXPECT_FALSE(contains(r.out, "is not a WAD file")) << r.out;
+}
+
+TEST(driver, names_that_cannot_be_inputs_are_refused_before_anything_is_written) {
+    struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"a directory as the base", {"dir.wad", "b", "c"}, "Base wad: dir.WAD won't open\n"},
+        {"a directory as the patch", {"a", "DIR.WAD", "c"}, "Patch wad: DIR.WAD won't open\n"},
+        {"the patch is the base",
+         {"a", "A.WAD", "c"},
+         "Patch wad: A.WAD is the same file as the base wad a.WAD; name two different files\n"},
+        {"the patch is a link to the base",
+         {"a", "link", "c"},
+         "Patch wad: link.WAD is the same file as the base wad a.WAD; name two different files\n"},
+    };
+    for (auto& c : cases) {
+        temp_dir t;
+        write_file(t / "a.wad", empty_wad);
+        write_file(t / "b.wad", empty_wad);
+        std::filesystem::create_directory(t / "dir.wad");
+        std::filesystem::create_symlink(t / "a.wad", t / "link.wad");
+        auto r = run_tav(t.path, c.args);
+        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_TRUE(contains(r.out, c.message)) << c.what << ": " << r.out;
+        EXPECT_EQ(t.files(), (files{"a.wad", "b.wad", "dir.wad", "link.wad"})) << c.what;
+    }
+}
+
+TEST(driver, a_mistyped_absolute_path_is_a_file_name_and_a_leading_dot_no_extension) {
+    temp_dir t;
+    write_file(t / "a.wad", empty_wad);
+    write_file(t / "b.wad", empty_wad);
+    std::string missing = t.path.string() + "/nodir/Base";
+    auto r = run_tav(t.path, {missing, "b", "c"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.out, "Base wad: " + missing + ".WAD won't open\n")) << r.out;
+    r = run_tav(t.path, {"a", "b", ".hidden"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(t.files(), (files{".hidden.WAD", "a.wad", "b.wad"}));
 }
 
 TEST(driver, an_output_that_is_an_input_is_refused_before_anything_is_written) {

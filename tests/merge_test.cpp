@@ -295,6 +295,13 @@ TEST(merge, level_order_file) {
          "MAP02=X01\nMAP03=B01\n",
          {"MAP03=b1"},
          "Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n"},
+        {"targets the merge can't write",
+         "MAP00=B01\nMAP100=B01\nMAP-5=B01\nMAP99999=B01\nMAP99=B01\n",
+         {"MAP99=b1"},
+         "Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n"
+         "Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n"
+         "Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n"
+         "Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n"},
         {"a name past 8 characters",
          "MAP123456=B01\nMAP04=b01",
          {"MAP04=b1"},
@@ -320,7 +327,7 @@ TEST(merge, level_order_progress_shows_the_target_number) {
     EXPECT_TRUE(contains(m.run.out, "Merged 2 LEVELS             \n"));
 }
 
-TEST(merge, level_order_file_name_is_taken_verbatim_and_a_missing_one_warns) {
+TEST(merge, level_order_file_name_is_taken_verbatim_and_a_missing_one_ends_the_run) {
     wadtest::temp_dir t;
     std::filesystem::create_directory(t / "maps");
     wadtest::write_file(t / "maps" / "new-order.txt", "MAP02=B01\n");
@@ -329,10 +336,13 @@ TEST(merge, level_order_file_name_is_taken_verbatim_and_a_missing_one_warns) {
     auto r = wadtest::run_tav(t.path, {"/Z:maps/new-order.txt", "base", "patch", "out"});
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(wadtest::parse_wad(wadtest::read_file(t / "out.WAD")).entries[0].name, "MAP02");
+    std::string written = wadtest::read_file(t / "out.WAD");
     r = wadtest::run_tav(t.path, {"/Z:missing.txt", "base", "patch", "out"});
-    ASSERT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(contains(r.out, "Warning: level order file missing.txt won't open")) << r.out;
-    EXPECT_TRUE(wadtest::parse_wad(wadtest::read_file(t / "out.WAD")).entries.empty());
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.out, "Fatal: level order file missing.txt won't open\n")) << r.out;
+    // The earlier output stays, and no temporary file is left.
+    EXPECT_EQ(wadtest::read_file(t / "out.WAD"), written);
+    EXPECT_EQ(t.files(), (std::set<std::string>{"base.wad", "maps", "out.WAD", "patch.wad"}));
 }
 
 TEST(merge, a_lump_outside_its_file_ends_the_run_without_output) {

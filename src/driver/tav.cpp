@@ -4,6 +4,7 @@
 
 #include "common/fail.h"
 #include "driver/args.h"
+#include "driver/help.h"
 #include "driver/wad_files.h"
 #include "merge/merge.h"
 #include "platform/host.h"
@@ -14,35 +15,24 @@ namespace tav {
 
 namespace {
 
-constexpr const char* usage_lines[] = {
-    "\n",
-    "TAV 1.0 - the DOOM WAD merger and resource compiler\n",
-    "Merge base and patch wads to form output wad with resources of both\n",
-    "\nUsage: TAV [options] basefile[.res|.wad] patchfile[.res|.wad] outfile[.wad]\n",
-    "\n -Basefile is the wad to which resources are added            all three\n",
-    " -Patchfile is the wad containing changed and new resources    must be\n",
-    " -Outfile is the wad written with the resources of both       different!\n",
-    "\n Resource selection option:\n",
-    " +XYZ does only XYZ resources, -XYZ does all BUT XYZ resources.\n",
-    " L LUMPS      W WADS       T TEXTURES\n",
-    " E EFFECTS    M MUSICS     G GRAPHICS\n",
-    " S SPRITES    P PATCHES    F FLATS\n",
-    "\n General options, use SET TAV=options to set defaults:\n",
-    " /1 Convert FF_END to F_END, etc.   /2 Convert F_END to FF_END, etc.\n",
-    " /N New only - No replacements      /X extend (+TSF /N /1)\n",
-    " /V Verbose mode                    /I write IWAD\n",
-    " /K Keep lumps of no class\n",
-    " /Zx x=0 Replace, x=1 Base 1st, x=2 Patch 1st x=:file Read Level Order\n",
-    "\nSee TAV.TXT for details.\n",
-};
-
 void run_program(run_state& run, int argc, const char* const* argv) {
+    // The words that ask for help or the version are found before the
+    // arguments are split, so they never count as options or names.
+    info_request info = find_info_request(argc, argv);
+    if (info == info_request::version) {
+        std::fputs(banner(), stdout);
+        return;
+    }
     std::printf("\n");
+    if (info == info_request::usage) {
+        print_usage();
+        return;
+    }
     init_fonts(run.fonts);
 
     arg_lists lists = split_args(collect_args("TAV", argc, argv), -1, 3);
     if (lists.params.size() != 3) {
-        for (const char* line : usage_lines) std::fputs(line, stdout);
+        print_usage();
         end_run(exit_error);
     }
     run.base_wad.name = lists.params[0];

@@ -28,6 +28,23 @@ std::string with_wad_extension(std::string name) {
     return name;
 }
 
+// Opens an input; a directory is refused as a file that won't open.
+bool open_input(wad_input& in) {
+    if (host::is_directory(in.name)) return false;
+    in.file = host::open_read(in.name);
+    return in.file != nullptr;
+}
+
+// Reads an input's header and directory.  A file that is no WAD counts as an
+// empty one, which a merge may legitimately use, with a word about it.
+int read_input(wad_input& in) {
+    int result = read_wad_file(in);
+    if (result == 0 && std::memcmp(in.header.ident, "IWAD", 4) != 0 &&
+        std::memcmp(in.header.ident, "PWAD", 4) != 0)
+        print_message("Warning: %s is not a WAD file; nothing is taken from it\n", in.name.c_str());
+    return result;
+}
+
 // True when the two names are one file, or would be once created: the host
 // layer matches names without regard to case.
 bool same_target(const std::string& a, const std::string& b) {
@@ -68,20 +85,23 @@ int open_wads(run_state& run) {
 
     wad_input& base = run.base_wad;
     wad_input& patch = run.patch_wad;
-    base.file = host::open_read(base.name);
-    if (!base.file) return open_base_failed;
-    if (read_wad_file(base) != 0) {
+    if (!open_input(base)) return open_base_failed;
+    if (read_input(base) != 0) {
         base.file.reset();
         return base_dir_unreadable;
     }
     scan_wad(base.dir, base.scan, run.opts.verbose);
 
-    patch.file = host::open_read(patch.name);
-    if (!patch.file) {
+    if (!open_input(patch)) {
         base.file.reset();
         return open_patch_failed;
     }
-    if (read_wad_file(patch) != 0) {
+    if (host::same_file(base.name, patch.name)) {
+        patch.file.reset();
+        base.file.reset();
+        return patch_is_the_base;
+    }
+    if (read_input(patch) != 0) {
         patch.file.reset();
         base.file.reset();
         return patch_dir_unreadable;
@@ -117,6 +137,11 @@ void report_open_failure(const run_state& run, int code) {
             break;
         case patch_dir_unreadable:
             std::printf("Error reading patch wad:%s directory\n", run.patch_wad.name.c_str());
+            break;
+        case patch_is_the_base:
+            std::printf(
+                "Patch wad: %s is the same file as the base wad %s; name two different files\n",
+                run.patch_wad.name.c_str(), run.base_wad.name.c_str());
             break;
         case output_is_an_input:
             std::printf(

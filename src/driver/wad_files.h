@@ -14,6 +14,7 @@ enum open_result : int {
     base_dir_unreadable = 4,
     patch_dir_unreadable = 5,
     output_is_an_input = 6,
+    patch_is_the_base = 7,
 };
 
 // Derives the three file names (compiling control files), opens and reads both

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fail.h"
 #include "merge/merge.h"
 #include "run/run_state.h"
 
@@ -133,7 +134,8 @@ long long apply_mapping_line(run_state& run, const std::string& line) {
     wad_input* in = nullptr;
     if (letter == 'p' || letter == 'P') in = &run.patch_wad;
     if (letter == 'b' || letter == 'B') in = &run.base_wad;
-    if (!in || name.size() > 8) {
+    // The merge writes MAP01 to MAP99 only.
+    if (!in || target < 1 || target > 99) {
         print_message("Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n");
         return -1;
     }
@@ -172,9 +174,9 @@ void merge_levels(run_state& run) {
         case level_order_mode::from_file: {
             host::file_ptr f = host::open_read(run.opts.level_order_file, host::mode::text);
             if (!f) {
-                print_message("Warning: level order file %s won't open; no levels written\n",
+                print_message("Fatal: level order file %s won't open\n",
                               run.opts.level_order_file.c_str());
-                return;
+                end_run(exit_error);
             }
             read_level_order(p, f.get());
             break;

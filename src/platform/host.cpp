@@ -15,6 +15,7 @@
 #include <windows.h>
 #else
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include "common/text.h"
@@ -31,7 +32,9 @@ std::size_t file_name_start(std::string_view name) {
 
 std::size_t extension_dot(std::string_view name) {
     std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot < file_name_start(name)) return std::string_view::npos;
+    // A leading dot starts a hidden file's name, not an extension.
+    if (dot == std::string_view::npos || dot <= file_name_start(name))
+        return std::string_view::npos;
     return dot;
 }
 
@@ -124,7 +127,11 @@ bool is_absolute_path_argument(std::string_view arg) {
 #else
     if (arg.size() < 2 || arg[0] != '/') return false;
     std::size_t last = arg.rfind('/');
-    return file_exists(arg) || (last > 0 && is_directory(arg.substr(0, last)));
+    if (file_exists(arg) || (last > 0 && is_directory(arg.substr(0, last)))) return true;
+    // A path into a directory of the root (/tmp/..., /home/...) is a file
+    // name even when the rest is mistyped, so that it draws "won't open".
+    std::size_t second = arg.find('/', 1);
+    return second != std::string_view::npos && is_directory(arg.substr(0, second));
 #endif
 }
 
@@ -193,12 +200,29 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 temp_slot live_temps[max_live_temp_outputs];
 
-extern "C" void remove_temps_and_stop(int sig) {
+void remove_live_temps() {
     for (temp_slot& slot : live_temps)
         if (slot.state.load() == slot_armed) std::remove(slot.path);
+}
+
+extern "C" void remove_temps_and_stop(int sig) {
+    remove_live_temps();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
+
+#ifndef _WIN32
+// A mapped input that another program cuts short while it is being copied
+// faults on the pages past its new end: the run ends as a read error does.
+extern "C" void input_cut_short(int) {
+    static const char message[] =
+        "Fatal: an input file was cut short while it was being read\n";
+    ssize_t written = write(STDOUT_FILENO, message, sizeof message - 1);
+    (void)written;
+    remove_live_temps();
+    _exit(1);
+}
+#endif
 
 // A free slot, now claimed, or -1 when every slot is in use.
 int claim_slot() {
@@ -233,6 +257,7 @@ void install_signal_handlers() {
         const int stops[] = {SIGINT, SIGTERM};
 #else
         std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGBUS, input_cut_short);
         const int stops[] = {SIGINT, SIGTERM, SIGHUP};
 #endif
         for (int sig : stops)

@@ -34,7 +34,8 @@ inline bool is_separator(char c) {
 // separator), 0 when the name has no separator.
 std::size_t file_name_start(std::string_view name);
 
-// Index of the last '.' in the file-name part, or npos when that part has none.
+// Index of the last '.' in the file-name part, or npos when that part has
+// none; a dot that begins the file-name part starts no extension.
 std::size_t extension_dot(std::string_view name);
 
 // The path to hand to the operating system for a name as the program spells it.
@@ -56,8 +57,9 @@ bool same_file(std::string_view a, std::string_view b);
 bool file_exists(std::string_view name);
 
 // True on POSIX hosts for an argument that begins with '/' and names an
-// existing file, or a file in an existing directory: an absolute path, not an
-// option.  Always false on DOS and Windows, where '/' only starts options.
+// existing file, a file in an existing directory, or anything below an
+// existing directory of the root: an absolute path, not an option.  Always false on DOS and
+// Windows, where '/' only starts options.
 bool is_absolute_path_argument(std::string_view arg);
 
 // The size of an open stream's file, or -1 when it can't be told.  The stream's

@@ -22,7 +22,10 @@ TEST(extension_dot, only_in_the_file_name_part) {
                  {"../x", std::string::npos},
                  {"x.d\\b", std::string::npos},
                  {"x.d/b.res", 5},
-                 {"noext", std::string::npos}};
+                 {"noext", std::string::npos},
+                 {".hidden", std::string::npos},
+                 {"dir/.hidden", std::string::npos},
+                 {".hidden.wad", 7}};
     for (auto c : cases) EXPECT_EQ(extension_dot(c.name), c.dot) << c.name;
 }
 
@@ -70,7 +73,7 @@ TEST(same_file, by_any_spelling_or_link) {
     EXPECT_FALSE(same_file(root + "missing.wad", root + "base.wad"));
 }
 
-TEST(is_absolute_path_argument, paths_in_existing_directories_are_not_options) {
+TEST(is_absolute_path_argument, paths_below_existing_directories_are_not_options) {
     wadtest::temp_dir t;
     wadtest::write_file(t / "base.wad", "1");
     std::string root = t.path.string();
@@ -78,10 +81,17 @@ TEST(is_absolute_path_argument, paths_in_existing_directories_are_not_options) {
         std::string arg;
         bool path;
     } cases[] = {
-        {root + "/base.wad", true},     {root + "/BASE", true},
-        {root + "/new.wad", true},      {"/V", false},
-        {"/Z:maps/order.txt", false},   {"/Z1", false},
-        {root + "/nodir/x.wad", false}, {"/", false},
+        {root + "/base.wad", true},
+        {root + "/BASE", true},
+        {root + "/new.wad", true},
+        {"/V", false},
+        {"/Z:maps/order.txt", false},
+        {"/Z1", false},
+        {"/", false},
+        {"/M", false},
+        // Below an existing directory of the root, a mistyped path is still a path.
+        {root + "/nodir/x.wad", true},
+        {"/no-such-root-dir/x.wad", false},
     };
     for (auto& c : cases) EXPECT_EQ(is_absolute_path_argument(c.arg), c.path) << c.arg;
 }

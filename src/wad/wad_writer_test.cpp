@@ -174,5 +174,57 @@ TEST(wad_writer, a_write_error_ends_the_run_with_code_2_and_leaves_no_file) {
     EXPECT_EQ(wadtest::read_file(t / "out.wad"), "older");
 }
 
+TEST(wad_writer, an_unmapped_input_cut_short_mid_run_is_a_read_error) {
+    wadtest::temp_dir t;
+    wadtest::write_file(t / "in.wad", wadtest::wad_bytes({{"BIG", std::string(1 << 20, 'x')}}));
+    wad_file in;
+    open_unmapped(in, t / "in.wad");
+    std::string printed = wadtest::fatal_output([&] {
+        wad_writer w;
+        ASSERT_TRUE(wad_create(w, (t / "out.wad").string(), {}, false));
+        wad_copy_lump(w, in, 0);
+        ASSERT_EQ(truncate((t / "in.wad").c_str(), 16), 0);
+        wad_finish(w, false);
+    });
+    EXPECT_EQ(printed, "Fatal: can't read in.wad at offset 12\n");
+    EXPECT_EQ(t.files(), (std::set<std::string>{"in.wad"}));
+}
+
+TEST(wad_writer, a_mapped_input_cut_short_mid_run_ends_the_run_and_leaves_no_file) {
+    wadtest::temp_dir t;
+    wadtest::write_file(t / "in.wad", wadtest::wad_bytes({{"BIG", std::string(1 << 20, 'x')}}));
+    wadtest::write_file(t / "out.wad", "older");
+    std::string printed = (t / "printed").string();
+    pid_t child = fork();
+    if (child == 0) {
+        host::install_signal_handlers();
+        std::FILE* out = std::freopen(printed.c_str(), "w", stdout);
+        (void)out;
+        wad_file in;
+        in.name = "in.wad";
+        in.file = host::open_read((t / "in.wad").string());
+        dir_init(in.dir);
+        if (read_wad_file(in) != 0 || !in.map.data()) _exit(8);
+        wad_writer w;
+        if (!wad_create(w, (t / "out.wad").string(), {}, false)) _exit(9);
+        wad_copy_lump(w, in, 0);
+        // Another program cuts the file short after its directory was read.
+        if (truncate((t / "in.wad").c_str(), 16) != 0) _exit(10);
+        try {
+            wad_finish(w, false);
+        } catch (const run_end&) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), exit_error);
+    EXPECT_EQ(wadtest::read_file(printed),
+              "Fatal: an input file was cut short while it was being read\n");
+    EXPECT_EQ(t.files(), (std::set<std::string>{"in.wad", "out.wad", "printed"}));
+    EXPECT_EQ(wadtest::read_file(t / "out.wad"), "older");
+}
+
 }  // namespace
 }  // namespace tav
