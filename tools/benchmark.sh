@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Times `tav base patch out` on two synthetic WADs against a plain copy of the
-# same input bytes (`cat base patch > out`), at 10,000 and 100,000 lumps, and
-# once more at 100,000 with the patch's lumps in random order.
+# Merge: times `tav base patch out` on two synthetic WADs against a plain copy
+# of the same input bytes (`cat base patch > out`), at 10,000 and 100,000
+# lumps, and once more at 100,000 with the patch's lumps in random order.
+# Compile: times `tav EMPTY.wad BENCH.RES out` on a synthetic control file and
+# its resource files (pictures, sounds, level WADs) against a copy of the same
+# files into one (`cat`), at scale 1 and 10, and takes the peak memory of the
+# compile at scale 10.
 # A benchmark, not a test: run it by hand from the repository root:
 #   tools/benchmark.sh
 # RUNS=n sets the runs per figure (default 5); TAV_BINARY=path times another
@@ -11,9 +15,10 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 [ -f build/default/CMakeCache.txt ] || cmake --preset default >/dev/null
-cmake --build --preset default --target tav make_benchmark_wads >/dev/null
+cmake --build --preset default --target tav make_benchmark_wads make_benchmark_resources >/dev/null
 tav=$(realpath "${TAV_BINARY:-build/default/tav}")
 maker=$PWD/build/default/make_benchmark_wads
+resource_maker=$PWD/build/default/make_benchmark_resources
 runs=${RUNS:-5}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tav-benchmark.XXXXXX")
@@ -29,13 +34,14 @@ now() {
 }
 
 # Prints "median min" in seconds of a command run in the current directory.
-# The output is removed before every run, so each run writes a new file.
+# The outputs are removed before every run (by $2, else $clean_cmd), so each
+# run writes new files.
 time_command() {
-    local cmd=$1
+    local cmd=$1 prepare=${2:-$clean_cmd}
     if command -v hyperfine >/dev/null; then
         local csv=$work/hyperfine.csv
         # Its warnings about outliers would break the table; errors are shown.
-        if ! hyperfine --style none --warmup 1 --runs "$runs" --prepare "$clean_cmd" \
+        if ! hyperfine --style none --warmup 1 --runs "$runs" --prepare "$prepare" \
             --export-csv "$csv" "$cmd" >/dev/null 2>"$work/hyperfine.err"; then
             cat "$work/hyperfine.err" >&2
             return 1
@@ -45,7 +51,7 @@ time_command() {
     fi
     local times=() start end i
     for ((i = 0; i <= runs; i++)); do
-        eval "$clean_cmd"
+        eval "$prepare"
         start=$(now)
         eval "$cmd"
         end=$(now)
@@ -104,3 +110,97 @@ awk -v big="${merge_median[100000]}" -v small="${merge_median[10000]}" 'BEGIN {
 }'
 echo "merge/copy: medians, target <= 1.5 (! marks a miss); the copy reads and writes both inputs,"
 echo "the merge reads only the lumps it keeps and writes its output"
+
+# Compile: a control file naming every resource file, compiled and merged into
+# an empty base WAD, against a copy of all the files it reads into one.
+rm -rf "$work/set"
+compile_cmd="\"$tav\" EMPTY.wad BENCH.RES out.wad >/dev/null 2>&1"
+compile_clean_cmd="rm -f out.wad out.WAD BENCH.WAD copy.out"
+file_copy_cmd="xargs cat < FILES.txt > copy.out"
+# The merge half of the run on its own, from the WAD the compile left.
+merge_only_cmd="\"$tav\" EMPTY.wad BENCH.WAD out.wad >/dev/null 2>&1"
+merge_only_clean_cmd="rm -f out.wad out.WAD"
+
+# Prints the peak resident memory in MiB of a command, or "n/a".
+peak_mib() {
+    rm -f "$work/time.txt"
+    if ! /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>&1; then
+        [ -s "$work/time.txt" ] || { echo n/a; return; }
+    fi
+    awk -F: '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }' "$work/time.txt"
+}
+
+if [ ! -x /usr/bin/time ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    echo
+    echo "Installing the package time for /usr/bin/time"
+    if ! { apt-get update -qq >/dev/null && apt-get install -y -qq time >/dev/null; }; then
+        echo "could not install it; the peak memory is left out"
+    fi
+fi
+
+echo
+echo "Compile: tav EMPTY.wad BENCH.RES out.wad; copy: cat of BENCH.RES and every file it names into one"
+printf '%-6s %9s %9s %11s %11s %12s %10s %9s %9s %9s\n' scale "copy med" "copy min" "compile med" \
+    "compile min" compile/copy "merge med" "in MiB" "WAD MiB" "out MiB"
+declare -A compile_median
+for scale in 1 10; do
+    dir=$work/resources
+    rm -rf "$dir"
+    summary=$("$resource_maker" "$dir" "$scale")
+    cd "$dir"
+    printf 'PWAD\0\0\0\0\14\0\0\0' >EMPTY.wad
+    xargs cat <FILES.txt >/dev/null
+    if ! eval "$compile_cmd"; then
+        echo "tav failed on the resources of scale $scale" >&2
+        exit 1
+    fi
+    out=$(ls out.[wW][aA][dD])
+    in_bytes=$(xargs stat -c %s <FILES.txt | awk '{ s += $1 } END { print s }')
+    wad_bytes=$(size_of BENCH.WAD)
+    out_bytes=$(size_of "$out")
+    read -r copy_med copy_min < <(time_command "$file_copy_cmd" "$compile_clean_cmd")
+    read -r compile_med compile_min < <(time_command "$compile_cmd" "$compile_clean_cmd")
+    eval "$compile_cmd"
+    read -r merge_med _ < <(time_command "$merge_only_cmd" "$merge_only_clean_cmd")
+    compile_median[$scale]=$compile_med
+    printf '%-6s %9s %9s %11s %11s %12s %10s %9s %9s %9s\n' "$scale" "$copy_med" "$copy_min" \
+        "$compile_med" "$compile_min" \
+        "$(awk -v m="$compile_med" -v c="$copy_med" 'BEGIN { printf "%.2f%s", m / c, m / c <= 1.5 ? "" : "!" }')" \
+        "$merge_med" "$(mb "$in_bytes")" "$(mb "$wad_bytes")" "$(mb "$out_bytes")"
+    echo "       ${summary#BENCH.RES: }"
+    if [ "$scale" = 10 ]; then
+        if [ -x /usr/bin/time ]; then
+            eval "$compile_clean_cmd"
+            run_peak=$(peak_mib "$tav" EMPTY.wad BENCH.RES out.wad)
+            merge_peak=$(peak_mib "$tav" EMPTY.wad BENCH.WAD out.wad)
+            # Naming the base as the output stops the run after the compile,
+            # before the merge: the compile's own peak.
+            rm -f BENCH.WAD
+            compile_peak=$(peak_mib "$tav" EMPTY.wad BENCH.RES EMPTY.wad)
+            [ -f BENCH.WAD ] || compile_peak=n/a
+        else
+            run_peak="n/a (no /usr/bin/time)"
+        fi
+    fi
+    eval "$compile_clean_cmd"
+    cd "$work"
+done
+
+echo
+awk -v big="${compile_median[10]}" -v small="${compile_median[1]}" 'BEGIN {
+    r = big / small
+    printf "compile time at scale 10 / at scale 1: %.2f (target <= 12: %s)\n", r, r <= 12 ? "met" : "MISSED"
+}'
+if [ -n "${merge_peak:-}" ]; then
+    awk -v p="$run_peak" 'BEGIN {
+        printf "peak memory (maximum resident set) at scale 10: %.1f MiB (target < 64: %s)\n", p, p < 64 ? "met" : "MISSED"
+    }'
+    echo "  of which: the compile alone $compile_peak MiB; the merge of the compiled WAD alone" \
+        "$merge_peak MiB (its input is mapped, and the pages read count as resident)"
+else
+    echo "peak memory at scale 10: $run_peak"
+fi
+echo "compile/copy: medians, target <= 1.5 (! marks a miss); the copy reads every file once and"
+echo "writes one file of their size; tav reads them, writes the compiled WAD, then merges it into"
+echo "the output (merge med: that merge alone, from the compiled WAD); sounds stay at 100 and"
+echo "levels at 8 x scale (at most 99) at every scale"

@@ -51,15 +51,20 @@ std::vector<std::string> level_names() {
 
 // Warns once for each entry of `table` whose name is not among `usable`:
 // such a line is recorded and listed, but no lump is made of it.
+// With `others_kept` (/K), names outside the catalogue are usable too: they
+// are lumps of their own.
 void warn_unusable(const res_table& table, const std::vector<std::string_view>& usable,
-                   const char* section) {
+                   const char* section, bool others_kept = false) {
     name_index known;
     index_reserve(known, usable.size());
     for (std::size_t i = 0; i < usable.size(); ++i)
         index_add_first(known, lump_name_key(usable[i]), static_cast<int32_t>(i));
-    for (const res_entry& e : table.entries)
-        if (e.name.size() > 8 || index_find(known, lump_name_key(e.name)) < 0)
+    for (const res_entry& e : table.entries) {
+        bool usable_name = e.name.size() <= 8 && index_find(known, lump_name_key(e.name)) >= 0;
+        if (others_kept && e.name.size() <= 8 && !in_catalogue(e.name)) usable_name = true;
+        if (!usable_name)
             print_message("Warning: %s is not a %s name; no lump made\n", e.name.c_str(), section);
+    }
 }
 
 std::vector<std::string_view> catalogue_names(std::initializer_list<catalogue_group> groups) {
@@ -221,7 +226,9 @@ void build_wad(compile_state& c, std::string& name) {
     set_extension(name, ".WAD");
     const options& o = c.opts;
     build b{c, {}, {}};
-    if (!wad_create(b.out, name, {o.short_markers, o.long_markers}, /*pad_lumps=*/true)) {
+    // A directory of that name could not be replaced once the WAD is complete.
+    if (host::is_directory(name) ||
+        !wad_create(b.out, name, {o.short_markers, o.long_markers}, /*pad_lumps=*/true)) {
         print_message("Fatal: Cannot create output file: %s\n", name.c_str());
         end_run(exit_error);
     }
@@ -230,10 +237,9 @@ void build_wad(compile_state& c, std::string& name) {
     if (o.sel_lumps) {
         lump_step(b, catalogue_group::lumps, "Inserted %-1d LUMPS: %8s\r",
                   "Info: Inserted %-1d LUMPS  %s\n");
-        // With /K the other names are lumps of their own, imported after the graphics.
-        if (!o.keep_others)
-            warn_unusable(t.lumps, catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
-                          "LUMPS");
+        // With /K the names outside the catalogue are imported after the graphics.
+        warn_unusable(t.lumps, catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
+                      "LUMPS", o.keep_others);
     }
     if (o.sel_wads) level_step(b);
     assemble_textures(c, b.set);

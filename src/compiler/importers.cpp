@@ -37,6 +37,8 @@ std::string resource_file_name(const res_entry& e, std::string_view default_dir,
 }
 
 std::optional<std::vector<unsigned char>> read_resource_file(const std::string& file_name) {
+    // A directory opens on POSIX hosts, with a size that is no byte count.
+    if (host::is_directory(file_name)) return std::nullopt;
     host::file_ptr f = host::open_read(file_name);
     if (!f) return std::nullopt;
     int64_t size = host::stream_size(f.get());

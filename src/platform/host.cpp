@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #ifdef _WIN32
@@ -15,6 +16,7 @@
 #include <windows.h>
 #else
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -45,21 +47,48 @@ bool exists_here(const fs::path& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
+// The listing of a directory by upper-cased name: the entry's real name and
+// how many entries fold to it.
+struct listing {
+    fs::file_time_type modified;
+    std::unordered_map<std::string, std::pair<std::string, int>> by_upper;
+};
+
+// Directories searched for a name in another case are listed once and kept
+// while their modification time stays, so a tree of thousands of files costs
+// one listing per directory, not one per lookup.  The program's own new files
+// drop their directory's listing, since the time may not move within a tick.
+std::unordered_map<std::string, listing>& listings() {
+    static std::unordered_map<std::string, listing> cache;
+    return cache;
+}
+
+void forget_listing(const fs::path& dir) {
+    listings().erase((dir.empty() ? fs::path(".") : dir).string());
+}
+
 // The one entry of `dir` whose name equals `component` ignoring case, or an
 // empty name when there is none or more than one.
 std::string unique_case_match(const fs::path& dir, const std::string& component) {
+    fs::path where = dir.empty() ? fs::path(".") : dir;
     std::error_code ec;
-    std::string found;
-    int matches = 0;
-    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (equal_ignoring_case(entry, component)) {
-            found = entry;
-            ++matches;
+    fs::file_time_type modified = fs::last_write_time(where, ec);
+    if (ec) return {};
+    auto [it, made] = listings().try_emplace(where.string());
+    listing& l = it->second;
+    if (made || l.modified != modified) {
+        l.modified = modified;
+        l.by_upper.clear();
+        for (fs::directory_iterator d(where, ec), end; !ec && d != end; d.increment(ec)) {
+            std::string entry = d->path().filename().string();
+            auto& slot = l.by_upper[upper_case(entry)];
+            slot.first = entry;
+            ++slot.second;
         }
     }
-    return matches == 1 ? found : std::string();
+    auto found = l.by_upper.find(upper_case(component));
+    return found != l.by_upper.end() && found->second.second == 1 ? found->second.first
+                                                                  : std::string();
 }
 
 }  // namespace
@@ -97,7 +126,15 @@ fs::path resolve(std::string_view name) {
 }
 
 file_ptr open_read(std::string_view name, mode m) {
-    return file_ptr(std::fopen(resolve(name).string().c_str(), m == mode::binary ? "rb" : "r"));
+    const char* how = m == mode::binary ? "rb" : "r";
+#ifndef _WIN32
+    // Most names are spelled as they stand on disk: only a failed open looks further.
+    std::string spelled(name);
+    for (char& c : spelled)
+        if (c == '\\') c = '/';
+    if (std::FILE* f = std::fopen(spelled.c_str(), how)) return file_ptr(f);
+#endif
+    return file_ptr(std::fopen(resolve(name).string().c_str(), how));
 }
 
 bool is_directory(std::string_view name) {
@@ -107,7 +144,10 @@ bool is_directory(std::string_view name) {
 
 bool make_directory(std::string_view name) {
     std::error_code ec;
-    return fs::create_directory(resolve(name), ec) || is_directory(name);
+    fs::path dir = resolve(name);
+    bool made = fs::create_directory(dir, ec);
+    if (made) forget_listing(dir.parent_path());
+    return made || is_directory(name);
 }
 
 bool same_file(std::string_view a, std::string_view b) {
@@ -136,6 +176,13 @@ bool is_absolute_path_argument(std::string_view arg) {
 }
 
 int64_t stream_size(std::FILE* f) {
+#ifndef _WIN32
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0) {
+        if (S_ISREG(st.st_mode)) return st.st_size;
+        if (S_ISDIR(st.st_mode)) return -1;
+    }
+#endif
     long here = std::ftell(f);
     if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return -1;
     long size = std::ftell(f);
@@ -168,6 +215,15 @@ bool mapped_file::map(std::FILE* f, int64_t size) {
     data_ = static_cast<const unsigned char*>(view);
     size_ = size;
     return true;
+}
+
+void mapped_file::drop_resident() const {
+#ifndef _WIN32
+    // The pages stay in the system's cache; the next read of them faults
+    // them back in cheaply.
+    if (data_)
+        madvise(const_cast<unsigned char*>(data_), static_cast<std::size_t>(size_), MADV_DONTNEED);
+#endif
 }
 
 void mapped_file::unmap() {
@@ -215,8 +271,7 @@ extern "C" void remove_temps_and_stop(int sig) {
 // A mapped input that another program cuts short while it is being copied
 // faults on the pages past its new end: the run ends as a read error does.
 extern "C" void input_cut_short(int) {
-    static const char message[] =
-        "Fatal: an input file was cut short while it was being read\n";
+    static const char message[] = "Fatal: an input file was cut short while it was being read\n";
     ssize_t written = write(STDOUT_FILENO, message, sizeof message - 1);
     (void)written;
     remove_live_temps();
@@ -321,6 +376,7 @@ int temp_output::commit() {
         std::error_code ec;
         fs::rename(temp_path_, final_path_, ec);
         if (ec) err = ec.value();
+        forget_listing(final_path_.parent_path());
     }
     if (err) {
         std::error_code ec;

@@ -13,6 +13,8 @@ namespace tav {
 namespace {
 
 constexpr int64_t copy_piece = 1 << 20;
+// Bytes copied out of a mapped input before its pages are handed back.
+constexpr int64_t resident_limit = int64_t{32} << 20;
 constexpr unsigned char zero_pad[4] = {};
 
 void write_out(wad_writer& w, const void* data, std::size_t size) {
@@ -50,6 +52,11 @@ void flush_copy(wad_writer& w) {
     if (const unsigned char* mapped = p.from->map.data()) {
         // Lumps lie inside their file (checked as they were queued).
         write_out(w, mapped + p.offset, static_cast<std::size_t>(p.length));
+        w.mapped_since_drop += p.length;
+        if (w.mapped_since_drop >= resident_limit) {
+            p.from->map.drop_resident();
+            w.mapped_since_drop = 0;
+        }
         p = {};
         return;
     }

@@ -42,6 +42,7 @@ struct wad_writer {
     int64_t data_offset = 0;         // where the next lump's data begins
     pending_copy pending;            // counted in data_offset, not yet written
     std::vector<unsigned char> copy_buffer;
+    int64_t mapped_since_drop = 0;  // bytes copied from a mapping since its pages were dropped
 };
 
 // Creates the file `name` (under its temporary name) and writes the

@@ -1,0 +1,493 @@
+#include "compiler/importers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/fail.h"
+#include "support/program_inputs.h"
+#include "support/temp_dir.h"
+#include "support/wad_builder.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using wadtest::get32;
+using wadtest::put16;
+using wadtest::put32;
+using wadtest::read_file;
+using wadtest::write_file;
+
+// The importers find relative DOS paths from the current directory: each test
+// works inside its own temporary directory and leaves the old one restored.
+struct in_dir {
+    fs::path old = fs::current_path();
+    explicit in_dir(const fs::path& p) { fs::current_path(p); }
+    ~in_dir() {
+        std::error_code ec;
+        fs::current_path(old, ec);
+    }
+    in_dir(const in_dir&) = delete;
+    in_dir& operator=(const in_dir&) = delete;
+};
+
+// A temporary directory that is also the current one.
+struct work_dir {
+    wadtest::temp_dir dir;
+    in_dir cwd{dir.path};
+
+    // Writes `bytes` to `rel` (a native path), making its directories.
+    void put(const std::string& rel, const std::string& bytes) const {
+        fs::path p = dir / rel;
+        fs::create_directories(p.parent_path());
+        write_file(p, bytes);
+    }
+};
+
+using lump_list = std::vector<std::pair<std::string, std::string>>;  // name, data
+
+lump_list lumps_of(const wadtest::parsed_wad& w) {
+    lump_list out;
+    for (const wadtest::entry& e : w.entries) out.emplace_back(e.name, e.data);
+    return out;
+}
+
+struct compiled {
+    std::string out;    // what was printed
+    std::string bytes;  // the WAD as written
+    wadtest::parsed_wad wad;
+};
+
+// Every lump starts on a multiple of 4, and the bytes behind it up to the
+// next multiple of 4 are zeros.
+void expect_padded(const compiled& c) {
+    for (const wadtest::entry& e : c.wad.entries) {
+        EXPECT_EQ(e.offset % 4, 0) << e.name << " at " << e.offset;
+        std::size_t end = static_cast<std::size_t>(e.offset) + static_cast<std::size_t>(e.length);
+        std::size_t gap = (4 - end % 4) % 4;
+        EXPECT_EQ(c.bytes.substr(end, gap), std::string(gap, '\0')) << e.name;
+    }
+    EXPECT_EQ(get32(c.bytes, 8) % 4, 0) << "directory offset";
+}
+
+// Runs `imports` against a compile's writer for `file` and reads the result back.
+template <class F>
+compiled compile(F&& imports, const std::string& file = "OUT.WAD") {
+    compiled c;
+    c.out = wadtest::printed([&] {
+        wad_writer w;
+        if (!wad_create(w, file, {}, /*pad_lumps=*/true)) throw std::runtime_error("no " + file);
+        imports(w);
+        wad_finish(w, false);
+    });
+    c.bytes = read_file(file);
+    c.wad = wadtest::parse_wad(c.bytes);
+    expect_padded(c);
+    return c;
+}
+
+res_table table_of(const std::string& name, const std::string& path = "") {
+    res_table t;
+    add_res_entry(t, 0, name, path, "", 0, 0);
+    return t;
+}
+
+const std::string bytes7(
+    "\x00\xff\x01"
+    "abc\x80",
+    7);
+
+TEST(resource_file_name, takes_the_default_directory_a_directory_or_the_path_itself) {
+    work_dir w;
+    fs::create_directories(w.dir / "MUS");
+    w.put("SONG.MUS", "x");
+    struct {
+        const char* path;
+        const char* default_dir;
+        const char* name;
+        const char* extension;
+        const char* file;
+    } cases[] = {
+        {"", "MUSICS", "D_RUNNIN", ".MUS", "MUSICS\\D_RUNNIN.MUS"},
+        {"", "SOUNDS", "DSPISTOL", ".WAV", "SOUNDS\\DSPISTOL.WAV"},
+        {"", "SPRITES", "VILE[1", ".BMP", "SPRITES\\VILE@1.BMP"},
+        {"", "SPRITES", "VILE]1", ".BMP", "SPRITES\\VILE$1.BMP"},
+        {"MUS", "MUSICS", "D_RUNNIN", ".MUS", "MUS\\D_RUNNIN.MUS"},
+        {"mus", "MUSICS", "D_RUNNIN", ".MUS", "mus\\D_RUNNIN.MUS"},
+        {"SONG.MUS", "MUSICS", "D_RUNNIN", ".MUS", "SONG.MUS"},
+        {"song.mus", "MUSICS", "D_RUNNIN", ".MUS", "song.mus"},
+        {"NOWHERE\\X.MUS", "MUSICS", "D_RUNNIN", ".MUS", "NOWHERE\\X.MUS"},
+    };
+    for (auto c : cases) {
+        res_entry e{0, "D_RUNNIN", c.path, "", 0, 0};
+        EXPECT_EQ(resource_file_name(e, c.default_dir, c.name, c.extension), c.file) << c.path;
+    }
+}
+
+TEST(read_resource_file, gives_the_bytes_or_nothing_for_a_missing_file_or_a_directory) {
+    work_dir w;
+    w.put("SND/BANG.WAV", bytes7);
+    std::optional<std::vector<unsigned char>> data = read_resource_file("snd\\bang.wav");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string(data->begin(), data->end()), bytes7);
+    EXPECT_FALSE(read_resource_file("SND\\NONE.WAV"));
+    EXPECT_FALSE(read_resource_file("snd"));
+}
+
+TEST(import_raw_lump, copies_the_file_found_for_the_entry) {
+    struct {
+        const char* what;
+        const char* entry_path;
+        const char* name;  // as the build passes it
+        const char* default_dir;
+        const char* extension;
+        const char* file;  // where the test puts it
+        const char* lump;
+    } cases[] = {
+        {"default directory", "", "PLAYPAL", "LUMPS", ".LMP", "LUMPS/PLAYPAL.LMP", "PLAYPAL"},
+        {"lower-case name", "", "playpal", "LUMPS", ".LMP", "LUMPS/PLAYPAL.LMP", "PLAYPAL"},
+        {"path names a directory", "MUS", "D_RUNNIN", "MUSICS", ".MUS", "MUS/D_RUNNIN.MUS",
+         "D_RUNNIN"},
+        {"path names a file", "SONG.MUS", "D_RUNNIN", "MUSICS", ".MUS", "SONG.MUS", "D_RUNNIN"},
+        {"DOS path in another case", "snd\\bang.wav", "DPBANG", "SOUNDS", ".TXT", "SND/BANG.WAV",
+         "DPBANG"},
+    };
+    for (auto c : cases) {
+        work_dir w;
+        w.put(c.file, bytes7);
+        res_table t = table_of(c.lump, c.entry_path);
+        std::string name = c.name;
+        compiled r = compile(
+            [&](wad_writer& out) { import_raw_lump(t, out, name, c.default_dir, c.extension); });
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(lumps_of(r.wad), (lump_list{{c.lump, bytes7}})) << c.what;
+        EXPECT_EQ(name, c.lump) << c.what;
+    }
+}
+
+TEST(import_raw_lump, adds_nothing_for_an_empty_missing_or_unlisted_resource) {
+    struct {
+        const char* what;
+        const char* table_name;
+        const char* entry_path;
+        std::optional<std::string> file;  // LUMPS/PLAYPAL.LMP
+        const char* printed;
+        bool directory = false;  // LUMPS/PLAYPAL.LMP is a directory
+    } cases[] = {
+        {"empty file", "PLAYPAL", "", "", ""},
+        {"missing file", "PLAYPAL", "", std::nullopt, "Warning: LUMPS\\PLAYPAL.LMP not made\n"},
+        {"missing file of a path", "PLAYPAL", "ART\\PAL.LMP", bytes7,
+         "Warning: ART\\PAL.LMP not made\n"},
+        {"name not in the table", "COLORMAP", "", bytes7, ""},
+        {"a directory", "PLAYPAL", "", std::nullopt, "Warning: LUMPS\\PLAYPAL.LMP not made\n",
+         true},
+    };
+    for (auto& c : cases) {
+        work_dir w;
+        if (c.file) w.put("LUMPS/PLAYPAL.LMP", *c.file);
+        if (c.directory) fs::create_directories(w.dir / "LUMPS" / "PLAYPAL.LMP");
+        res_table t = table_of(c.table_name, c.entry_path);
+        std::string name = "PLAYPAL";
+        compiled r =
+            compile([&](wad_writer& out) { import_raw_lump(t, out, name, "LUMPS", ".LMP"); });
+        EXPECT_EQ(r.out, c.printed) << c.what;
+        EXPECT_TRUE(r.wad.entries.empty()) << c.what;
+    }
+}
+
+TEST(import_raw_lump, pads_each_lump_to_a_multiple_of_4_and_writes_the_same_bytes_again) {
+    work_dir w;
+    w.put("LUMPS/FIVE.LMP", "ABCDE");
+    w.put("LUMPS/NEXT.LMP", "xyz");
+    res_table t;
+    add_res_entry(t, 0, "FIVE", "", "", 0, 0);
+    add_res_entry(t, 0, "NEXT", "", "", 0, 0);
+    auto both = [&](wad_writer& out) {
+        for (std::string name : {"FIVE", "NEXT"}) import_raw_lump(t, out, name, "LUMPS", ".LMP");
+    };
+    compiled first = compile(both);
+    ASSERT_EQ(first.wad.entries.size(), 2u);
+    EXPECT_EQ(first.wad.entries[0].offset, 12);
+    EXPECT_EQ(first.wad.entries[1].offset, 20);
+    EXPECT_EQ(first.bytes.substr(12, 8), std::string("ABCDE\0\0\0", 8));
+    EXPECT_EQ(lumps_of(first.wad), (lump_list{{"FIVE", "ABCDE"}, {"NEXT", "xyz"}}));
+    compiled again = compile(both, "AGAIN.WAD");
+    EXPECT_EQ(again.bytes, first.bytes);
+}
+
+// A canonical WAVE file: 8-bit mono PCM at 11025 Hz.
+std::string wave_file(const std::string& samples) {
+    std::string f = "RIFF";
+    put32(f, static_cast<int32_t>(36 + samples.size()));
+    f += "WAVEfmt ";
+    put32(f, 16);
+    put16(f, 1);  // PCM
+    put16(f, 1);  // mono
+    put32(f, 11025);
+    put32(f, 11025);
+    put16(f, 1);
+    put16(f, 8);
+    f += "data";
+    put32(f, static_cast<int32_t>(samples.size()));
+    return f + samples;
+}
+
+TEST(import_wav_sound, makes_the_sound_lump_of_a_wave_file) {
+    work_dir w;
+    const std::string samples("\x00\x80\xff\x10\x7f", 5);
+    w.put("SOUNDS/DSPISTOL.WAV", wave_file(samples));
+    w.put("LUMPS/NEXT.LMP", "n");
+    res_table sounds = table_of("DSPISTOL");
+    res_table lumps = table_of("NEXT");
+    std::string name = "dspistol";
+    compiled r = compile([&](wad_writer& out) {
+        import_wav_sound(sounds, out, name, "SOUNDS", ".WAV");
+        std::string next = "NEXT";
+        import_raw_lump(lumps, out, next, "LUMPS", ".LMP");
+    });
+    EXPECT_EQ(r.out, "");
+    std::string lump;
+    put16(lump, 3);
+    put16(lump, 11025);
+    put32(lump, 5);
+    lump += samples;
+    EXPECT_EQ(lumps_of(r.wad), (lump_list{{"DSPISTOL", lump}, {"NEXT", "n"}}));
+    ASSERT_EQ(r.wad.entries.size(), 2u);
+    EXPECT_EQ(r.wad.entries[1].offset, 12 + 16);
+    EXPECT_EQ(name, "DSPISTOL");
+}
+
+TEST(import_wav_sound, adds_nothing_for_a_missing_file_or_one_without_samples) {
+    struct {
+        const char* what;
+        std::optional<std::string> file;
+        const char* printed;
+    } cases[] = {
+        {"missing file", std::nullopt, "Warning: SOUNDS\\DSPISTOL.WAV not made\n"},
+        // The lump's name, not the file's.
+        {"no samples", wave_file(""),
+         "Error: wave DSPISTOL has negative number of samples, skipping\n"},
+    };
+    for (auto& c : cases) {
+        work_dir w;
+        if (c.file) w.put("SOUNDS/DSPISTOL.WAV", *c.file);
+        res_table t = table_of("DSPISTOL");
+        std::string name = "DSPISTOL";
+        compiled r =
+            compile([&](wad_writer& out) { import_wav_sound(t, out, name, "SOUNDS", ".WAV"); });
+        EXPECT_EQ(r.out, c.printed) << c.what;
+        EXPECT_TRUE(r.wad.entries.empty()) << c.what;
+    }
+}
+
+const char* const level_lumps[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                   "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
+
+// A level marker and its ten data lumps, each of its own length and bytes.
+// Every other length is a multiple of 4, the last one too, so that some
+// copies need no padding between them or after the level.
+std::vector<wadtest::lump> level(const std::string& marker, char tag) {
+    std::vector<wadtest::lump> out{{marker, ""}};
+    std::size_t i = 0;
+    for (const char* n : level_lumps) {
+        std::string data = std::string(++i, tag) + n;
+        if (i % 2 == 0) data.resize((data.size() + 3) / 4 * 4, tag);
+        out.push_back({n, data});
+    }
+    return out;
+}
+
+std::vector<wadtest::lump> joined(std::vector<wadtest::lump> a,
+                                  const std::vector<wadtest::lump>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// What the import of `source` under `name` must give: the source's lumps
+// from `first` to `last`, with `marker_at` renamed to `name`.
+lump_list expected_level(const std::vector<wadtest::lump>& source, std::size_t first,
+                         std::size_t last, std::size_t marker_at, const std::string& name) {
+    lump_list out;
+    for (std::size_t i = first; i <= last; ++i)
+        out.emplace_back(i == marker_at ? name : source[i].name, source[i].data);
+    return out;
+}
+
+TEST(import_level, copies_the_first_level_under_the_level_name) {
+    work_dir w;
+    std::vector<wadtest::lump> e1 = level("E1M1", 'a');
+    std::vector<wadtest::lump> source = joined(e1, level("E1M2", 'b'));
+    w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes(source));
+    std::vector<wadtest::lump> other = level("MAP01", 'c');
+    w.put("MAPS/SIX.WAD", wadtest::wad_bytes(other));
+    w.put("LUMPS/AFTER.LMP", bytes7);
+    res_table levels;
+    add_res_entry(levels, 0, "MAP05", "", "", 0, 0);
+    add_res_entry(levels, 0, "MAP06", "maps\\six.wad", "", 0, 0);
+    res_table lumps = table_of("AFTER");
+    compiled r = compile([&](wad_writer& out) {
+        // Another import follows each level: the level's copies must be done
+        // before its WAD is closed.
+        for (std::string name : {"MAP05", "MAP06"})
+            import_level(levels, out, name, "LEVELS", ".WAD");
+        std::string after = "AFTER";
+        import_raw_lump(lumps, out, after, "LUMPS", ".LMP");
+    });
+    EXPECT_EQ(r.out, "");
+    lump_list want = expected_level(source, 0, 10, 0, "MAP05");
+    lump_list six = expected_level(other, 0, 10, 0, "MAP06");
+    want.insert(want.end(), six.begin(), six.end());
+    want.emplace_back("AFTER", bytes7);
+    EXPECT_EQ(lumps_of(r.wad), want);
+    ASSERT_FALSE(r.wad.entries.empty());
+    EXPECT_EQ(r.wad.entries[0].length, 0);
+}
+
+TEST(import_level, ends_the_level_at_the_next_marker_or_other_lump) {
+    using L = std::vector<wadtest::lump>;
+    struct {
+        const char* what;
+        L source;
+        lump_list imported;
+    } cases[] = {
+        {"seven data lumps",
+         {{"E1M1", ""},
+          {"THINGS", "t"},
+          {"LINEDEFS", "li"},
+          {"SIDEDEFS", "sid"},
+          {"VERTEXES", "vert"},
+          {"SECTORS", "secto"},
+          {"REJECT", "reject"},
+          {"BLOCKMAP", "blockma"},
+          {"E1M2", ""},
+          {"THINGS", "2"}},
+         {{"MAP05", ""},
+          {"THINGS", "t"},
+          {"LINEDEFS", "li"},
+          {"SIDEDEFS", "sid"},
+          {"VERTEXES", "vert"},
+          {"SECTORS", "secto"},
+          {"REJECT", "reject"},
+          {"BLOCKMAP", "blockma"}}},
+        {"a data lump of length 0",
+         {{"E1M1", ""}, {"THINGS", "abc"}, {"REJECT", ""}, {"BLOCKMAP", "xy"}},
+         {{"MAP05", ""}, {"THINGS", "abc"}, {"REJECT", ""}, {"BLOCKMAP", "xy"}}},
+        {"stops at a lump that is no level data",
+         {{"E1M1", ""}, {"THINGS", "abc"}, {"PLAYPAL", "pal"}, {"LINEDEFS", "de"}},
+         {{"MAP05", ""}, {"THINGS", "abc"}}},
+        {"data lumps before the first marker come first",
+         {{"THINGS", "early"}, {"E1M1", ""}, {"LINEDEFS", "de"}},
+         {{"THINGS", "early"}, {"MAP05", ""}, {"LINEDEFS", "de"}}},
+        {"other lumps before the first marker are skipped",
+         {{"PLAYPAL", "pal"}, {"MAP07", ""}, {"THINGS", "abc"}, {"MAP08", ""}, {"THINGS", "z"}},
+         {{"MAP05", ""}, {"THINGS", "abc"}}},
+        {"a marker alone", {{"E2M3", ""}, {"E2M4", ""}}, {{"MAP05", ""}}},
+    };
+    for (auto& c : cases) {
+        work_dir w;
+        w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes(c.source));
+        res_table t = table_of("MAP05");
+        std::string name = "map05";
+        compiled r =
+            compile([&](wad_writer& out) { import_level(t, out, name, "LEVELS", ".WAD"); });
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(lumps_of(r.wad), c.imported) << c.what;
+    }
+}
+
+TEST(import_level, adds_nothing_for_a_name_not_in_the_table) {
+    work_dir w;
+    w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes(level("E1M1", 'a')));
+    res_table t = table_of("MAP06");
+    std::string name = "MAP05";
+    compiled r = compile([&](wad_writer& out) { import_level(t, out, name, "LEVELS", ".WAD"); });
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.wad.entries.empty());
+}
+
+TEST(import_level, warns_about_a_wad_without_a_level) {
+    work_dir w;
+    w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes({{"THINGS", "abc"}, {"PLAYPAL", "pal"}}));
+    res_table t = table_of("MAP05");
+    std::string name = "MAP05";
+    compiled r = compile([&](wad_writer& out) { import_level(t, out, name, "LEVELS", ".WAD"); });
+    EXPECT_EQ(r.out.rfind("Warning: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("LEVELS\\MAP05.WAD"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+    EXPECT_TRUE(r.wad.entries.empty());
+}
+
+void set32(std::string& bytes, std::size_t at, int32_t v) {
+    std::string le;
+    put32(le, v);
+    bytes.replace(at, 4, le);
+}
+
+// A level WAD whose entry `index` claims `offset` and `length`.
+std::string with_entry(std::vector<wadtest::lump> lumps, std::size_t index, int32_t offset,
+                       int32_t length) {
+    std::string bytes = wadtest::wad_bytes(lumps);
+    std::size_t at = static_cast<std::size_t>(get32(bytes, 8)) + 16 * index;
+    set32(bytes, at, offset);
+    set32(bytes, at + 4, length);
+    return bytes;
+}
+
+TEST(import_level, ends_the_run_on_a_missing_or_damaged_level_wad) {
+    std::string far_directory = wadtest::wad_bytes(level("E1M1", 'a'));
+    set32(far_directory, 8, 100000);
+    std::string too_many = wadtest::wad_bytes({{"E1M1", ""}, {"THINGS", "abc"}});
+    set32(too_many, 4, 0x7fffffff);
+    const std::vector<wadtest::lump> small = {{"E1M1", ""}, {"THINGS", "abc"}, {"LINEDEFS", "d"}};
+    struct {
+        const char* what;
+        std::optional<std::string> file;
+        const char* printed;     // exactly, when given
+        bool directory = false;  // LEVELS/MAP05.WAD is a directory
+    } cases[] = {
+        {"missing", std::nullopt, "Fatal: Can't open level: LEVELS\\MAP05.WAD\n"},
+        {"directory outside the file", far_directory, nullptr},
+        {"more entries than the file holds", too_many, nullptr},
+        {"lump outside the file", with_entry(small, 1, 100000, 3), nullptr},
+        {"lump running past the end", with_entry(small, 2, 12, 1000), nullptr},
+        {"negative length", with_entry(small, 1, 12, -5), nullptr},
+        {"shorter than a header", std::string("PWAD\1\0", 6), nullptr},
+        {"empty", std::string(), nullptr},
+        {"a directory", std::nullopt, nullptr, true},
+    };
+    for (auto& c : cases) {
+        work_dir w;
+        if (c.file) w.put("LEVELS/MAP05.WAD", *c.file);
+        if (c.directory) fs::create_directories(w.dir / "LEVELS" / "MAP05.WAD");
+        w.put("OUT.WAD", "older");
+        res_table t = table_of("MAP05");
+        std::string out = wadtest::fatal_output([&] {
+            wad_writer wad;
+            ASSERT_TRUE(wad_create(wad, "OUT.WAD", {}, /*pad_lumps=*/true));
+            std::string name = "MAP05";
+            import_level(t, wad, name, "LEVELS", ".WAD");
+            wad_finish(wad, false);
+        });
+        if (c.printed) {
+            EXPECT_EQ(out, c.printed) << c.what;
+        } else {
+            EXPECT_EQ(out.rfind("Fatal: ", 0), 0u) << c.what << ": " << out;
+            EXPECT_NE(out.find("LEVELS\\MAP05.WAD"), std::string::npos) << c.what << ": " << out;
+            EXPECT_EQ(out.find('\n'), out.size() - 1) << c.what << ": " << out;
+        }
+        EXPECT_EQ(read_file(w.dir / "OUT.WAD"), "older") << c.what;
+        std::set<std::string> left = {"OUT.WAD"};
+        if (c.file || c.directory) left.insert("LEVELS");
+        EXPECT_EQ(w.dir.files(), left) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tav

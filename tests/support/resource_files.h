@@ -1,0 +1,126 @@
+// Test-only: the resource files a control file names, written and read back
+// independently of the program: 8-bit BMP files and RIFF WAVE files.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/wad_builder.h"
+
+namespace wadtest {
+
+// An 8-bit image: `width` x `height` palette indices, top row first.
+struct indexed_image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+
+    unsigned char at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+template <class Pixel>
+indexed_image make_image(int width, int height, Pixel pixel) {
+    indexed_image img{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.pixels.push_back(static_cast<unsigned char>(pixel(x, y)));
+    return img;
+}
+
+// An uncompressed 8-bit BMP file, bottom row first, rows padded to 4 bytes.
+// `playpal` (the game's palette, red-green-blue triples) becomes its colour
+// table; missing colours are black.
+inline std::string bmp_bytes(const indexed_image& img, const std::string& playpal) {
+    const int32_t row = (img.width + 3) / 4 * 4;
+    const int32_t data_offset = 14 + 40 + 1024;
+    std::string out = "BM";
+    put32(out, data_offset + row * img.height);
+    put32(out, 0);
+    put32(out, data_offset);
+    put32(out, 40);
+    put32(out, img.width);
+    put32(out, img.height);
+    put16(out, 1);  // planes
+    put16(out, 8);  // bits per pixel
+    put32(out, 0);  // no compression
+    put32(out, row * img.height);
+    for (int32_t v : {2835, 2835, 256, 256}) put32(out, v);  // 72 dpi, 256 colours
+    for (std::size_t i = 0; i < 256; ++i) {
+        for (std::size_t c : {2u, 1u, 0u})
+            out += 3 * i + c < playpal.size() ? playpal[3 * i + c] : '\0';
+        out += '\0';
+    }
+    for (int y = img.height - 1; y >= 0; --y) {
+        for (int x = 0; x < img.width; ++x) out += static_cast<char>(img.at(x, y));
+        out.append(static_cast<std::size_t>(row - img.width), '\0');
+    }
+    return out;
+}
+
+// Reads an uncompressed 8-bit BMP file of either row order; throws on any other.
+inline indexed_image read_bmp_image(const std::string& bytes) {
+    if (bytes.substr(0, 2) != "BM") throw std::runtime_error("not a BMP file");
+    if (get16(bytes, 28) != 8 || get32(bytes, 30) != 0)
+        throw std::runtime_error("not an uncompressed 8-bit BMP");
+    const int32_t data_offset = get32(bytes, 10);
+    const int32_t width = get32(bytes, 18);
+    const int32_t stored_height = get32(bytes, 22);
+    const int32_t height = stored_height < 0 ? -stored_height : stored_height;
+    if (width <= 0 || height <= 0) throw std::runtime_error("BMP of no size");
+    const std::size_t row = static_cast<std::size_t>(width + 3) / 4 * 4;
+    if (static_cast<std::size_t>(data_offset) + row * static_cast<std::size_t>(height) >
+        bytes.size())
+        throw std::runtime_error("BMP pixel rows past the end");
+    indexed_image img{width, height, {}};
+    for (int32_t y = 0; y < height; ++y) {
+        int32_t stored_row = stored_height < 0 ? y : height - 1 - y;
+        std::size_t at =
+            static_cast<std::size_t>(data_offset) + row * static_cast<std::size_t>(stored_row);
+        img.pixels.insert(img.pixels.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(at) + width);
+    }
+    return img;
+}
+
+// A RIFF WAVE file of 16-bit PCM: `samples` holds the frames' channel values
+// one after the other.  Between the format and the data stands a LIST chunk
+// of odd length, as sound editors write one, so that the pad byte counts.
+inline std::string wave16_bytes(uint32_t rate, uint16_t channels,
+                                const std::vector<int16_t>& samples) {
+    std::string fmt;
+    put16(fmt, 1);  // PCM
+    put16(fmt, static_cast<int16_t>(channels));
+    put32(fmt, static_cast<int32_t>(rate));
+    put32(fmt, static_cast<int32_t>(rate * channels * 2));
+    put16(fmt, static_cast<int16_t>(channels * 2));
+    put16(fmt, 16);
+    std::string software = "tav test";
+    software += '\0';  // 9 bytes: the chunk is odd
+    std::string info = "INFO";
+    info += "ISFT";
+    put32(info, static_cast<int32_t>(software.size()));
+    info += software;
+    std::string data;
+    for (int16_t v : samples) put16(data, v);
+
+    std::string body = "WAVE";
+    auto chunk = [&](const char* id, const std::string& bytes) {
+        body += id;
+        put32(body, static_cast<int32_t>(bytes.size()));
+        body += bytes;
+        if (bytes.size() % 2) body += '\0';
+    };
+    chunk("fmt ", fmt);
+    chunk("LIST", info);
+    chunk("data", data);
+    std::string out = "RIFF";
+    put32(out, static_cast<int32_t>(body.size()));
+    return out + body;
+}
+
+}  // namespace wadtest
