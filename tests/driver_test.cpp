@@ -180,6 +180,25 @@ TEST(driver, names_that_cannot_be_inputs_are_refused_before_anything_is_written)
     }
 }
 
+TEST(driver, outputs_that_would_destroy_something_are_refused_before_anything_is_written) {
+    temp_dir t;
+    write_file(t / "a.res", "[LUMPS]\n");
+    write_file(t / "a.wad", "an older a.wad");
+    write_file(t / "b.wad", empty_wad);
+    std::filesystem::create_directory(t / "out.WAD");
+    // The output would be the WAD the control file compiles into.
+    auto r = run_tav(t.path, {"a.res", "b", "A"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.out, "Output wad: A.WAD is the same file as an input wad")) << r.out;
+    EXPECT_EQ(read_file(t / "a.wad"), "an older a.wad");
+    // A directory where the output goes.
+    r = run_tav(t.path, {"a.wad", "b", "out"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.out, "Output wad: out.WAD won't open\n")) << r.out;
+    EXPECT_EQ(t.files(), (files{"a.res", "a.wad", "b.wad", "out.WAD"}));
+    EXPECT_TRUE(std::filesystem::is_directory(t / "out.WAD"));
+}
+
 TEST(driver, a_mistyped_absolute_path_is_a_file_name_and_a_leading_dot_no_extension) {
     temp_dir t;
     write_file(t / "a.wad", empty_wad);

@@ -63,13 +63,24 @@ void refuse_colliding_compiles(const run_state& run) {
     if (!base_compiled && !patch_compiled) return;
     std::string base_wad = base_compiled ? compiled_wad_name(base) : with_wad_extension(base);
     std::string patch_wad = patch_compiled ? compiled_wad_name(patch) : with_wad_extension(patch);
+    std::string out_wad = with_wad_extension(run.out_wad.name);
+    for (const std::string* compiled : {&base_wad, &patch_wad}) {
+        if ((compiled == &base_wad ? base_compiled : patch_compiled) &&
+            same_target(*compiled, out_wad)) {
+            print_message(
+                "Output wad: %s is the same file as an input wad; name a different output\n",
+                out_wad.c_str());
+            end_run(exit_error);
+        }
+    }
     if (!same_target(base_wad, patch_wad)) return;
     if (base_compiled && patch_compiled)
         print_message("Fatal: %s and %s would both be compiled into %s; rename one of them\n",
                       base.c_str(), patch.c_str(), base_wad.c_str());
     else
         print_message("Fatal: compiling %s would write %s, which is the other input wad\n",
-                      (base_compiled ? base : patch).c_str(), base_wad.c_str());
+                      (base_compiled ? base : patch).c_str(),
+                      (base_compiled ? base_wad : patch_wad).c_str());
     end_run(exit_error);
 }
 
@@ -112,7 +123,9 @@ int open_wads(run_state& run) {
     const std::string& out = run.out_wad.name;
     name_rules rules{run.opts.short_markers, run.opts.long_markers};
     bool output_is_input = host::same_file(out, base.name) || host::same_file(out, patch.name);
-    if (output_is_input || !wad_create(run.out_wad, out, rules, /*pad_lumps=*/false)) {
+    // A directory of the output's name could not be replaced once the output is complete.
+    if (output_is_input || host::is_directory(out) ||
+        !wad_create(run.out_wad, out, rules, /*pad_lumps=*/false)) {
         patch.file.reset();
         base.file.reset();
         return output_is_input ? output_is_an_input : open_output_failed;

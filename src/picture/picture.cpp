@@ -63,6 +63,10 @@ int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool
     const int32_t data_start = 8 + 4 * block.width;
 
     std::vector<unsigned char>& out = p.posts;
+    // Enough for one post a column, the common case; more posts grow it.
+    out.clear();
+    out.reserve(static_cast<std::size_t>(block.width) *
+                (static_cast<std::size_t>(block.height) + 5));
     for (int x = 0; x < block.width; ++x) {
         p.coloffs[static_cast<std::size_t>(x)] = data_start + static_cast<int32_t>(out.size());
         std::size_t length_at = 0;
@@ -90,7 +94,6 @@ int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool
         if (open) out.push_back(0);
         out.push_back(column_end);
     }
-    out.shrink_to_fit();
     return 0;
 }
 
