@@ -1,14 +1,14 @@
 #include "compiler/control_file.h"
 
-#include "compiler/importers.h"
 #include "platform/file_names.h"
+#include "platform/host.h"
 
 namespace tav {
 
 namespace {
 
 std::optional<control_text> read_text(const std::string& name) {
-    std::optional<std::vector<unsigned char>> bytes = read_resource_file(name);
+    std::optional<std::vector<unsigned char>> bytes = host::read_file(name);
     if (!bytes) return std::nullopt;
     control_text t;
     t.text.assign(bytes->begin(), bytes->end());

@@ -36,26 +36,12 @@ std::string resource_file_name(const res_entry& e, std::string_view default_dir,
     return e.path;
 }
 
-std::optional<std::vector<unsigned char>> read_resource_file(const std::string& file_name) {
-    // A directory opens on POSIX hosts, with a size that is no byte count.
-    if (host::is_directory(file_name)) return std::nullopt;
-    host::file_ptr f = host::open_read(file_name);
-    if (!f) return std::nullopt;
-    int64_t size = host::stream_size(f.get());
-    if (size < 0) return std::nullopt;
-    std::vector<unsigned char> data;
-    grow_or_fail("rudsubs", __LINE__, "buffer",
-                 [&] { data.resize(static_cast<std::size_t>(size)); });
-    if (std::fread(data.data(), 1, data.size(), f.get()) != data.size()) return std::nullopt;
-    return data;
-}
-
 void import_raw_lump(const res_table& table, wad_writer& out, std::string& name,
                      std::string_view default_dir, std::string_view extension) {
     const res_entry* e = find_entry(table, name);
     if (!e) return;
     std::string file_name = resource_file_name(*e, default_dir, name, extension);
-    std::optional<std::vector<unsigned char>> data = read_resource_file(file_name);
+    std::optional<std::vector<unsigned char>> data = host::read_file(file_name);
     if (!data) {
         print_message("Warning: %s not made\n", file_name.c_str());
         return;
@@ -69,7 +55,7 @@ void import_wav_sound(const res_table& table, wad_writer& out, std::string& name
     const res_entry* e = find_entry(table, name);
     if (!e) return;
     std::string file_name = resource_file_name(*e, default_dir, name, extension);
-    std::optional<std::vector<unsigned char>> data = read_resource_file(file_name);
+    std::optional<std::vector<unsigned char>> data = host::read_file(file_name);
     if (!data) {
         print_message("Warning: %s not made\n", file_name.c_str());
         return;

@@ -29,10 +29,6 @@ namespace tav {
 std::string resource_file_name(const res_entry& e, std::string_view default_dir,
                                std::string_view name, std::string_view extension);
 
-// The whole content of the file, or nothing when it won't open or can't be
-// read.
-std::optional<std::vector<unsigned char>> read_resource_file(const std::string& file_name);
-
 // Copies the file unchanged as the lump.  An empty file adds nothing.
 void import_raw_lump(const res_table& table, wad_writer& out, std::string& name,
                      std::string_view default_dir, std::string_view extension);

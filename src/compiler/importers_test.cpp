@@ -131,14 +131,14 @@ TEST(resource_file_name, takes_the_default_directory_a_directory_or_the_path_its
     }
 }
 
-TEST(read_resource_file, gives_the_bytes_or_nothing_for_a_missing_file_or_a_directory) {
+TEST(read_file, gives_the_bytes_or_nothing_for_a_missing_file_or_a_directory) {
     work_dir w;
     w.put("SND/BANG.WAV", bytes7);
-    std::optional<std::vector<unsigned char>> data = read_resource_file("snd\\bang.wav");
+    std::optional<std::vector<unsigned char>> data = host::read_file("snd\\bang.wav");
     ASSERT_TRUE(data);
     EXPECT_EQ(std::string(data->begin(), data->end()), bytes7);
-    EXPECT_FALSE(read_resource_file("SND\\NONE.WAV"));
-    EXPECT_FALSE(read_resource_file("snd"));
+    EXPECT_FALSE(host::read_file("SND\\NONE.WAV"));
+    EXPECT_FALSE(host::read_file("snd"));
 }
 
 TEST(import_raw_lump, copies_the_file_found_for_the_entry) {

@@ -43,7 +43,9 @@ info_request find_info_request(int argc, const char* const* argv) {
     return info_request::none;
 }
 
-const char* banner() { return banner_line; }
+const char* banner() {
+    return banner_line;
+}
 
 void print_usage() {
     for (const char* line : usage_lines) std::fputs(line, stdout);

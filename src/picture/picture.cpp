@@ -94,6 +94,7 @@ int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool
         if (open) out.push_back(0);
         out.push_back(column_end);
     }
+    out.shrink_to_fit();  // glyph pictures live as long as the run
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <random>
 #include <system_error>
 #include <unordered_map>
@@ -173,6 +174,21 @@ bool is_absolute_path_argument(std::string_view arg) {
     std::size_t second = arg.find('/', 1);
     return second != std::string_view::npos && is_directory(arg.substr(0, second));
 #endif
+}
+
+std::optional<std::vector<unsigned char>> read_file(std::string_view name) {
+    file_ptr f = open_read(name);
+    if (!f) return std::nullopt;
+    int64_t size = stream_size(f.get());  // -1 for a directory, which opens on POSIX
+    if (size < 0) return std::nullopt;
+    std::vector<unsigned char> data;
+    try {
+        data.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (std::fread(data.data(), 1, data.size(), f.get()) != data.size()) return std::nullopt;
+    return data;
 }
 
 int64_t stream_size(std::FILE* f) {

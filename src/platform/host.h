@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,10 @@ bool file_exists(std::string_view name);
 // existing directory of the root: an absolute path, not an option.  Always false on DOS and
 // Windows, where '/' only starts options.
 bool is_absolute_path_argument(std::string_view arg);
+
+// The whole content of a file, read with one open and one read; nothing when
+// it won't open, is a directory, or can't be read.
+std::optional<std::vector<unsigned char>> read_file(std::string_view name);
 
 // The size of an open stream's file, or -1 when it can't be told.  The stream's
 // position is kept.

@@ -1,0 +1,72 @@
+// Picture files: the input is a BMP or PNG file, read as the compiler reads a
+// picture and encoded as a picture lump.
+//
+// libpng refuses a chunk whose CRC is wrong, which a mutation almost always
+// makes it; so the CRC of every whole chunk of a PNG is set right before the
+// file is written, and the fuzzer reaches what lies behind the check.
+#include <array>
+
+#include "fuzz/fuzz_support.h"
+#include "picture/image_file.h"
+#include "picture/picture.h"
+
+namespace tav::fuzz {
+
+namespace {
+
+uint32_t crc32(const uint8_t* p, std::size_t n) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// The input with the CRC of each chunk (length, type, data, CRC) that lies
+// whole in it recomputed; anything but a PNG stays as it is.
+std::vector<uint8_t> with_png_crcs(bytes in) {
+    static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> out(in.begin(), in.end());
+    if (out.size() < 8 || std::memcmp(out.data(), signature, 8) != 0) return out;
+    for (std::size_t at = 8; at + 12 <= out.size();) {
+        uint64_t length =
+            uint64_t{out[at]} << 24 | out[at + 1] << 16 | out[at + 2] << 8 | out[at + 3];
+        if (length > out.size() - at - 12) break;
+        std::size_t crc_at = at + 8 + static_cast<std::size_t>(length);
+        uint32_t crc = crc32(out.data() + at + 4, 4 + static_cast<std::size_t>(length));
+        for (int i = 0; i < 4; ++i)
+            out[crc_at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        at = crc_at + 4;
+    }
+    return out;
+}
+
+}  // namespace
+
+int bmp_target(bytes in) {
+    const std::filesystem::path path = scratch_dir() / "in.bmp";
+    write_file(path, with_png_crcs(in));
+    return run_catching([&] {
+        image_file image = read_image(path.string());
+        if (image.block.stride <= 0) return;
+        // Both ways the compiler gives offsets: its own, and the file's or a line's.
+        picture p;
+        if (encode_picture(image.block, 0, 0, true, p, "FUZZ") == 0) picture_lump(p);
+        if (encode_picture(image.block, image.left, image.top, false, p, "FUZZ") == 0) {
+            std::vector<unsigned char> lump = picture_lump(p);
+            if (static_cast<int32_t>(lump.size()) != picture_size(p))
+                throw std::logic_error("a picture lump of the wrong size");
+        }
+    });
+}
+
+}  // namespace tav::fuzz
+
+TAV_FUZZ_TARGET(tav::fuzz::bmp_target)
