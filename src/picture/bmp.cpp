@@ -38,10 +38,6 @@ void refuse(std::string_view path, const std::string& reason) {
                 path.data(), reason.c_str());
 }
 
-bool read_exactly(std::FILE* f, unsigned char* into, std::size_t n) {
-    return std::fread(into, 1, n, f) == n;
-}
-
 }  // namespace
 
 std::string lump_file_name(std::string_view directory, std::string_view lump_name,
@@ -92,14 +88,18 @@ void write_bmp(const pixel_block& block, std::string_view path) {
 }
 
 pixel_block read_bmp(std::string_view path) {
-    host::file_ptr f = host::open_read(path);
-    if (!f) {
+    std::optional<std::vector<unsigned char>> file = host::read_file(path);
+    if (!file) {
         std::printf("Warning: %.*s not supplied as .BMP, must be base resource\n",
                     static_cast<int>(path.size()), path.data());
         return {};
     }
-    unsigned char head[file_header_size + info_header_size];
-    if (!read_exactly(f.get(), head, file_header_size + 4)) {
+    return decode_bmp(*file, path);
+}
+
+pixel_block decode_bmp(std::span<const unsigned char> file, std::string_view path) {
+    const unsigned char* head = file.data();
+    if (file.size() < file_header_size + 4) {
         refuse(path, "the file is too short");
         return {};
     }
@@ -112,7 +112,7 @@ pixel_block read_bmp(std::string_view path) {
         refuse(path, "an info header of " + std::to_string(info_size) + " bytes");
         return {};
     }
-    if (!read_exactly(f.get(), head + file_header_size + 4, info_header_size - 4)) {
+    if (file.size() < file_header_size + info_header_size) {
         refuse(path, "the file is too short");
         return {};
     }
@@ -125,7 +125,14 @@ pixel_block read_bmp(std::string_view path) {
         refuse(path, std::to_string(bits) + " bits per pixel (8, 24 or 32 are read)");
         return {};
     }
-    if (compression != 0) {
+    // 32-bit pixels may name their channels by masks; the usual order (blue,
+    // green, red, alpha from the lowest byte) is the one read.
+    const std::size_t masks_at = file_header_size + info_header_size;
+    bool usual_masks = bits == 32 && compression == 3 && file.size() >= masks_at + 12 &&
+                       get_le32(head + masks_at) == 0x00FF0000 &&
+                       get_le32(head + masks_at + 4) == 0x0000FF00 &&
+                       get_le32(head + masks_at + 8) == 0x000000FF;
+    if (compression != 0 && !usual_masks) {
         refuse(path, "compression method " + std::to_string(compression));
         return {};
     }
@@ -141,18 +148,12 @@ pixel_block read_bmp(std::string_view path) {
     const std::size_t bytes_per_pixel = static_cast<std::size_t>(bits) / 8;
     const std::size_t file_row = row_size(width * static_cast<int>(bytes_per_pixel));
     const std::size_t data_size = file_row * static_cast<std::size_t>(height);
-    const int64_t file_size = host::stream_size(f.get());
-    if (data_offset < file_header_size + info_size || file_size < 0 ||
-        static_cast<int64_t>(data_offset) + static_cast<int64_t>(data_size) > file_size) {
+    if (data_offset < file_header_size + info_size ||
+        static_cast<uint64_t>(data_offset) + data_size > file.size()) {
         refuse(path, "its pixel data does not lie inside the file");
         return {};
     }
-    std::vector<unsigned char> data(data_size);
-    if (std::fseek(f.get(), static_cast<long>(data_offset), SEEK_SET) != 0 ||
-        !read_exactly(f.get(), data.data(), data_size)) {
-        refuse(path, "the file ends early");
-        return {};
-    }
+    std::span<const unsigned char> data = file.subspan(data_offset, data_size);
     // 32-bit pixels carry alpha only where some pixel has a non-zero fourth
     // byte; many writers leave it 0 for every pixel.
     bool alpha = false;

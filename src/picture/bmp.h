@@ -4,6 +4,7 @@
 // pixels are matched to the nearest colour of the game's palette.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,8 @@ void write_bmp(const pixel_block& block, std::string_view path);
 // reported with a warning and gives an empty block (stride, width and height
 // 0); the caller then treats the picture as not supplied.
 pixel_block read_bmp(std::string_view path);
+
+// read_bmp of a file's bytes already read; `path` names it in the warnings.
+pixel_block decode_bmp(std::span<const unsigned char> file, std::string_view path);
 
 }  // namespace tav

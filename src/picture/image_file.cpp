@@ -11,19 +11,23 @@ namespace tav {
 
 image_file read_image(std::string_view path) {
     static constexpr unsigned char png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    host::file_ptr f = host::open_read(path);
-    unsigned char first[8] = {};
-    std::size_t got = f ? std::fread(first, 1, sizeof first, f.get()) : 0;
-    if (got == sizeof first && std::memcmp(first, png_signature, sizeof first) == 0)
-        return read_png(f.get(), path);
-    if (got >= 2 && !(first[0] == 'B' && first[1] == 'M')) {
+    std::optional<std::vector<unsigned char>> file = host::read_file(path);
+    if (!file) {
+        print_message("Warning: %.*s not supplied as .BMP, must be base resource\n",
+                      static_cast<int>(path.size()), path.data());
+        return {};
+    }
+    const std::vector<unsigned char>& bytes = *file;
+    if (bytes.size() >= sizeof png_signature &&
+        std::memcmp(bytes.data(), png_signature, sizeof png_signature) == 0)
+        return decode_png(bytes, path);
+    if (bytes.size() >= 2 && !(bytes[0] == 'B' && bytes[1] == 'M')) {
         print_message("Warning: %.*s is not a usable picture: it is neither a BMP nor a PNG file\n",
                       static_cast<int>(path.size()), path.data());
         return {};
     }
-    f.reset();
     image_file image;
-    image.block = read_bmp(path);
+    image.block = decode_bmp(bytes, path);
     return image;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,7 @@ image_file read_image(std::string_view path);
 // only that one exists.
 std::string picture_file(const std::string& bmp_path);
 
-// Reads a PNG file (PNG signature already seen in `f`'s first bytes).
-image_file read_png(std::FILE* f, std::string_view path);
+// Reads the bytes of a PNG file, whose signature the caller has seen.
+image_file decode_png(std::span<const unsigned char> file, std::string_view path);
 
 }  // namespace tav

@@ -22,6 +22,8 @@ namespace {
 
 // What the callbacks and the two reading steps share; plain data only.
 struct png_read_state {
+    const unsigned char* bytes;  // the whole file
+    std::size_t size, at;
     char error[200];
     bool grab_seen;
     int32_t grab_x, grab_y;
@@ -37,6 +39,13 @@ extern "C" void on_png_error(png_structp png, png_const_charp message) {
 }
 
 extern "C" void on_png_warning(png_structp, png_const_charp) {}  // the error says enough
+
+extern "C" void on_png_read(png_structp png, png_bytep into, png_size_t length) {
+    auto* s = static_cast<png_read_state*>(png_get_io_ptr(png));
+    if (length > s->size - s->at) png_error(png, "the file ends early");
+    std::memcpy(into, s->bytes + s->at, length);
+    s->at += length;
+}
 
 extern "C" int on_png_chunk(png_structp png, png_unknown_chunkp chunk) {
     auto* s = static_cast<png_read_state*>(png_get_user_chunk_ptr(png));
@@ -61,7 +70,6 @@ bool is_game_palette(png_colorp palette, int count) {
 // palette indices, or 8-bit RGBA.  False on an error (s.error says which).
 bool read_header(png_structp png, png_infop info, png_read_state& s) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_user_limits(png, max_picture_width, max_picture_width);
     static const png_byte grab[] = {'g', 'r', 'A', 'b', 0};
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, grab, 1);
     png_set_read_user_chunk_fn(png, &s, on_png_chunk);
@@ -96,9 +104,12 @@ bool read_rows(png_structp png, png_infop info, png_bytepp rows) {
 
 }  // namespace
 
-image_file read_png(std::FILE* f, std::string_view path) {
+image_file decode_png(std::span<const unsigned char> file, std::string_view path) {
     image_file out;
     png_read_state s{};
+    s.bytes = file.data();
+    s.size = file.size();
+    s.at = 8;  // the signature, seen by the caller
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, on_png_error, on_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -109,16 +120,22 @@ image_file read_png(std::FILE* f, std::string_view path) {
         return image_file{};
     };
     if (!info) return refuse("out of memory");
-    png_init_io(png, f);
-    if (!read_header(png, info, s)) return refuse(std::feof(f) ? "the file ends early" : s.error);
+    png_set_read_fn(png, &s, on_png_read);
+    if (!read_header(png, info, s)) return refuse(s.error);
     if (s.width == 0 || s.height == 0) return refuse("it has no pixels");
-
+    if (s.width > max_picture_width || s.height > max_picture_width) {
+        std::string size = "a size of " + std::to_string(s.width) + " X " +
+                           std::to_string(s.height) + " (each side must be 1 to 32767)";
+        return refuse(size.c_str());
+    }
     std::size_t row_bytes = png_get_rowbytes(png, info);
+    // No picture of the game is that large; a small file can claim it.
+    if (row_bytes * s.height > (std::size_t{256} << 20)) return refuse("it is too large to read");
+
     std::vector<unsigned char> data(row_bytes * s.height);
     std::vector<png_bytep> rows(s.height);
     for (png_uint_32 y = 0; y < s.height; ++y) rows[y] = data.data() + y * row_bytes;
-    if (!read_rows(png, info, rows.data()))
-        return refuse(std::feof(f) ? "the file ends early" : s.error);
+    if (!read_rows(png, info, rows.data())) return refuse(s.error);
     png_destroy_read_struct(&png, &info, nullptr);
 
     pixel_block& b = out.block;
