@@ -26,8 +26,13 @@
 #include "support/run_tav.h"
 #include "support/texture_lumps.h"
 #include "support/wad_builder.h"
+#include "support/wad_checks.h"
 
 namespace {
+
+using wadtest::layout_problem;
+using wadtest::lower;
+using wadtest::texture_before;
 
 using namespace wadtest;
 using names = std::vector<std::string>;
@@ -70,11 +75,6 @@ std::string read_big_file(const std::filesystem::path& p) {
     f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!f) throw std::runtime_error("cannot read " + p.string());
     return bytes;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 const std::string& required(const parsed_wad& w, const std::string& name) {
@@ -219,27 +219,6 @@ std::set<std::string> files_below(const std::filesystem::path& dir) {
     return files;
 }
 
-// Each lump at the running offset, rounded up to a multiple of 4 after each;
-// the directory right behind the last.
-std::string compiled_layout_problem(const std::string& bytes, const parsed_wad& w) {
-    int32_t at = 12;
-    for (const entry& e : w.entries) {
-        if (e.offset != at)
-            return e.name + " at " + std::to_string(e.offset) + ", not " + std::to_string(at);
-        at += (e.length + 3) / 4 * 4;
-    }
-    if (get32(bytes, 8) != at) return "directory at " + std::to_string(get32(bytes, 8));
-    if (bytes.size() != static_cast<std::size_t>(at) + 16 * w.entries.size()) return "file size";
-    return "";
-}
-
-// AASHITTY first, then the names with A-Z read as a-z.
-bool texture_before(const std::string& a, const std::string& b) {
-    if (b == "AASHITTY") return false;
-    if (a == "AASHITTY") return true;
-    return lower(a) < lower(b);
-}
-
 std::string with_crlf(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";
@@ -344,7 +323,7 @@ TEST_P(freedoom_compile, every_compiled_lump_matches_its_source_in_both_wads) {
 
     // The compiled WAD: the build's order, and lumps on 4-byte boundaries.
     EXPECT_EQ(c.mod.ident, "IWAD");  // /I holds for the compile too
-    EXPECT_EQ(compiled_layout_problem(c.mod_bytes, c.mod), "");
+    EXPECT_EQ(layout_problem(c.mod_bytes, c.mod, 4), "");
     names want_mod;
     for (const lump& l : level) want_mod.push_back(l.name);
     for (const char* n :

@@ -22,8 +22,12 @@
 #include "support/run_tav.h"
 #include "support/texture_lumps.h"
 #include "support/wad_builder.h"
+#include "support/wad_checks.h"
 
 namespace {
+
+using wadtest::layout_problem;
+using wadtest::texture_before;
 
 // The names the merge takes, by pass.
 #include "lump_catalogue.inc"
@@ -254,31 +258,6 @@ std::string first_difference(const parsed_wad& out, const std::vector<wanted>& w
             return at + e.name + " lacks the data of the " + w.from;
     }
     return "";
-}
-
-// Header, data back to back from offset 12, the directory right behind it.
-std::string layout_problem(const std::string& bytes, const parsed_wad& out) {
-    int32_t at = 12;
-    for (const entry& e : out.entries) {
-        if (e.offset != at)
-            return e.name + " at " + std::to_string(e.offset) + ", not " + std::to_string(at);
-        at += e.length;
-    }
-    if (get32(bytes, 8) != at) return "directory at " + std::to_string(get32(bytes, 8));
-    if (bytes.size() != static_cast<std::size_t>(at) + 16 * out.entries.size()) return "file size";
-    return "";
-}
-
-// The order of the merged TEXTURE1: the made-up AASHITTY first, then the names
-// with A-Z read as a-z, byte by byte.
-bool texture_before(const std::string& a, const std::string& b) {
-    if (b == "AASHITTY") return false;
-    if (a == "AASHITTY") return true;
-    auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    return lower(a) < lower(b);
 }
 
 // Every definition of the base's TEXTURE1 to TEXTURE3, in list order.

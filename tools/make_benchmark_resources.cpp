@@ -20,27 +20,13 @@
 #include "common/fail.h"
 #include "picture/palette.h"
 #include "picture/picture.h"
+#include "random_source.h"
 #include "wad/catalogue.h"
 #include "wad/wad_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// splitmix64: portable, so the files do not depend on the library's distributions.
-struct random_source {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // [lo, hi]
-    uint32_t between(uint32_t lo, uint32_t hi) {
-        return lo + static_cast<uint32_t>(next() % (uint64_t{hi} - lo + 1));
-    }
-};
 
 constexpr int sprites_per_scale = 2000;
 constexpr int textures_per_scale = 250;

@@ -13,24 +13,10 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "random_source.h"
 #include "wad/catalogue.h"
 
 namespace {
-
-// splitmix64: portable, so the files do not depend on the library's distributions.
-struct random_source {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // Uniform enough for sizes and shuffles: [lo, hi].
-    uint32_t between(uint32_t lo, uint32_t hi) {
-        return lo + static_cast<uint32_t>(next() % (uint64_t{hi} - lo + 1));
-    }
-};
 
 void put_name(std::string& out, const std::string& name) {
     std::string field = name.substr(0, 8);

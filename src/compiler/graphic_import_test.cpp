@@ -31,30 +31,7 @@ using wadtest::read_file;
 using wadtest::write_file;
 using image = std::vector<unsigned char>;
 
-// The importers find relative DOS paths from the current directory: each test
-// works inside its own temporary directory and leaves the old one restored.
-struct in_dir {
-    fs::path old = fs::current_path();
-    explicit in_dir(const fs::path& p) { fs::current_path(p); }
-    ~in_dir() {
-        std::error_code ec;
-        fs::current_path(old, ec);
-    }
-    in_dir(const in_dir&) = delete;
-    in_dir& operator=(const in_dir&) = delete;
-};
-
-struct work_dir {
-    wadtest::temp_dir dir;
-    in_dir cwd{dir.path};
-
-    // Writes `bytes` to `rel` (a native path), making its directories.
-    void put(const std::string& rel, const std::string& bytes) const {
-        fs::path p = dir / rel;
-        fs::create_directories(p.parent_path());
-        write_file(p, bytes);
-    }
-};
+using wadtest::work_dir;
 
 // An uncompressed 8-bit BMP of `pixels` (top row first), stored bottom row
 // first with each row padded to a multiple of 4, as the format has it.

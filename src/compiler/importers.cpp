@@ -36,31 +36,44 @@ std::string resource_file_name(const res_entry& e, std::string_view default_dir,
     return e.path;
 }
 
+namespace {
+
+// The upper-cased name's resource file and its bytes; nothing when the table
+// lacks the name, or (with "Warning: %s not made") when the file can't be read.
+struct resource_bytes {
+    std::string file_name;
+    std::vector<unsigned char> data;
+};
+
+std::optional<resource_bytes> read_entry_file(const res_table& table, std::string& name,
+                                              std::string_view default_dir,
+                                              std::string_view extension) {
+    const res_entry* e = find_entry(table, name);
+    if (!e) return std::nullopt;
+    resource_bytes r{resource_file_name(*e, default_dir, name, extension), {}};
+    std::optional<std::vector<unsigned char>> data = host::read_file(r.file_name);
+    if (!data) {
+        print_message("Warning: %s not made\n", r.file_name.c_str());
+        return std::nullopt;
+    }
+    r.data = std::move(*data);
+    return r;
+}
+
+}  // namespace
+
 void import_raw_lump(const res_table& table, wad_writer& out, std::string& name,
                      std::string_view default_dir, std::string_view extension) {
-    const res_entry* e = find_entry(table, name);
-    if (!e) return;
-    std::string file_name = resource_file_name(*e, default_dir, name, extension);
-    std::optional<std::vector<unsigned char>> data = host::read_file(file_name);
-    if (!data) {
-        print_message("Warning: %s not made\n", file_name.c_str());
-        return;
-    }
-    if (data->empty()) return;
-    wad_write_lump(out, name, *data);
+    std::optional<resource_bytes> r = read_entry_file(table, name, default_dir, extension);
+    if (r && !r->data.empty()) wad_write_lump(out, name, r->data);
 }
 
 void import_wav_sound(const res_table& table, wad_writer& out, std::string& name,
                       std::string_view default_dir, std::string_view extension) {
-    const res_entry* e = find_entry(table, name);
-    if (!e) return;
-    std::string file_name = resource_file_name(*e, default_dir, name, extension);
-    std::optional<std::vector<unsigned char>> data = host::read_file(file_name);
-    if (!data) {
-        print_message("Warning: %s not made\n", file_name.c_str());
-        return;
-    }
-    std::optional<std::vector<unsigned char>> lump = wave_to_sound_lump(*data, file_name, name);
+    std::optional<resource_bytes> r = read_entry_file(table, name, default_dir, extension);
+    if (!r) return;
+    std::optional<std::vector<unsigned char>> lump =
+        wave_to_sound_lump(r->data, r->file_name, name);
     if (lump) wad_write_lump(out, name, *lump);
 }
 

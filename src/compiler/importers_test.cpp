@@ -25,31 +25,7 @@ using wadtest::put32;
 using wadtest::read_file;
 using wadtest::write_file;
 
-// The importers find relative DOS paths from the current directory: each test
-// works inside its own temporary directory and leaves the old one restored.
-struct in_dir {
-    fs::path old = fs::current_path();
-    explicit in_dir(const fs::path& p) { fs::current_path(p); }
-    ~in_dir() {
-        std::error_code ec;
-        fs::current_path(old, ec);
-    }
-    in_dir(const in_dir&) = delete;
-    in_dir& operator=(const in_dir&) = delete;
-};
-
-// A temporary directory that is also the current one.
-struct work_dir {
-    wadtest::temp_dir dir;
-    in_dir cwd{dir.path};
-
-    // Writes `bytes` to `rel` (a native path), making its directories.
-    void put(const std::string& rel, const std::string& bytes) const {
-        fs::path p = dir / rel;
-        fs::create_directories(p.parent_path());
-        write_file(p, bytes);
-    }
-};
+using wadtest::work_dir;
 
 using lump_list = std::vector<std::pair<std::string, std::string>>;  // name, data
 
