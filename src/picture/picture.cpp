@@ -1,6 +1,8 @@
 #include "picture/picture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/bytes.h"
@@ -62,38 +64,46 @@ int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool
     p.coloffs.resize(static_cast<std::size_t>(block.width));
     const int32_t data_start = 8 + 4 * block.width;
 
+    // A column of h rows holds at most (h + 1) / 2 posts of 4 bytes around
+    // its pixels, and its end byte: room for that is made once, and the
+    // posts are written through a pointer.
+    const std::size_t h = static_cast<std::size_t>(block.height);
+    const std::size_t stride = static_cast<std::size_t>(block.stride);
     std::vector<unsigned char>& out = p.posts;
-    // Enough for one post a column, the common case; more posts grow it.
-    out.clear();
-    out.reserve(static_cast<std::size_t>(block.width) *
-                (static_cast<std::size_t>(block.height) + 5));
+    out.assign(static_cast<std::size_t>(block.width) * (h + 4 * ((h + 1) / 2) + 1), 0);
+    unsigned char* w = out.data();
+    // The block turned on its side in small tiles first, so that each column
+    // is read in one sweep rather than one cache line a row.
+    const std::size_t width = static_cast<std::size_t>(block.width);
+    std::vector<unsigned char> columns(width * h);
+    constexpr std::size_t tile = 16;
+    for (std::size_t y0 = 0; y0 < h; y0 += tile)
+        for (std::size_t x0 = 0; x0 < width; x0 += tile)
+            for (std::size_t y = y0; y < std::min(h, y0 + tile); ++y)
+                for (std::size_t x = x0; x < std::min(width, x0 + tile); ++x)
+                    columns[x * h + y] = block.pixels[y * stride + x];
     for (int x = 0; x < block.width; ++x) {
-        p.coloffs[static_cast<std::size_t>(x)] = data_start + static_cast<int32_t>(out.size());
-        std::size_t length_at = 0;
-        bool open = false;
-        for (int y = 0; y < block.height; ++y) {
-            unsigned char pixel =
-                block.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(block.stride) +
-                             static_cast<std::size_t>(x)];
-            if (pixel == transparent_index) {
-                if (open) out.push_back(0);
-                open = false;
-                continue;
-            }
-            if (open) {
-                ++out[length_at];
-            } else {
-                out.push_back(static_cast<unsigned char>(y));
-                length_at = out.size();
-                out.push_back(1);
-                out.push_back(0);
-                open = true;
-            }
-            out.push_back(pixel);
+        p.coloffs[static_cast<std::size_t>(x)] = data_start + static_cast<int32_t>(w - out.data());
+        const unsigned char* from = columns.data() + static_cast<std::size_t>(x) * h;
+        // Each run of opaque pixels is one post: start row, length, a filler,
+        // the pixels, a filler.  The run is found first, then copied whole.
+        std::size_t y = 0;
+        while (y < h) {
+            while (y < h && from[y] == transparent_index) ++y;
+            if (y == h) break;
+            std::size_t end = y;
+            while (end < h && from[end] != transparent_index) ++end;
+            *w++ = static_cast<unsigned char>(y);
+            *w++ = static_cast<unsigned char>(end - y);
+            *w++ = 0;
+            std::memcpy(w, from + y, end - y);
+            w += end - y;
+            *w++ = 0;
+            y = end;
         }
-        if (open) out.push_back(0);
-        out.push_back(column_end);
+        *w++ = column_end;
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
     out.shrink_to_fit();  // glyph pictures live as long as the run
     return 0;
 }

@@ -92,6 +92,17 @@ std::string unique_case_match(const fs::path& dir, const std::string& component)
                                                                   : std::string();
 }
 
+#ifndef _WIN32
+// The name with '\\' as '/': what POSIX calls see when the name is spelled
+// as it stands on disk, the common case that needs no search.
+std::string posix_spelling(std::string_view name) {
+    std::string spelled(name);
+    for (char& c : spelled)
+        if (c == '\\') c = '/';
+    return spelled;
+}
+#endif
+
 }  // namespace
 
 fs::path resolve(std::string_view name) {
@@ -130,17 +141,19 @@ file_ptr open_read(std::string_view name, mode m) {
     const char* how = m == mode::binary ? "rb" : "r";
 #ifndef _WIN32
     // Most names are spelled as they stand on disk: only a failed open looks further.
-    std::string spelled(name);
-    for (char& c : spelled)
-        if (c == '\\') c = '/';
-    if (std::FILE* f = std::fopen(spelled.c_str(), how)) return file_ptr(f);
+    if (std::FILE* f = std::fopen(posix_spelling(name).c_str(), how)) return file_ptr(f);
 #endif
     return file_ptr(std::fopen(resolve(name).string().c_str(), how));
 }
 
 bool is_directory(std::string_view name) {
+    if (name.empty()) return false;
+#ifndef _WIN32
+    struct stat st;
+    if (stat(posix_spelling(name).c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+#endif
     std::error_code ec;
-    return !name.empty() && fs::is_directory(resolve(name), ec);
+    return fs::is_directory(resolve(name), ec);
 }
 
 bool make_directory(std::string_view name) {
@@ -158,7 +171,12 @@ bool same_file(std::string_view a, std::string_view b) {
 }
 
 bool file_exists(std::string_view name) {
-    return !name.empty() && exists_here(resolve(name));
+    if (name.empty()) return false;
+#ifndef _WIN32
+    struct stat st;
+    if (lstat(posix_spelling(name).c_str(), &st) == 0) return true;
+#endif
+    return exists_here(resolve(name));
 }
 
 bool is_absolute_path_argument(std::string_view arg) {

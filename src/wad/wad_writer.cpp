@@ -14,7 +14,7 @@ namespace {
 
 constexpr int64_t copy_piece = 1 << 20;
 // Bytes copied out of a mapped input before its pages are handed back.
-constexpr int64_t resident_limit = int64_t{32} << 20;
+constexpr int64_t resident_limit = int64_t{16} << 20;
 constexpr unsigned char zero_pad[4] = {};
 
 void write_out(wad_writer& w, const void* data, std::size_t size) {
@@ -50,12 +50,17 @@ void flush_copy(wad_writer& w) {
     wad_writer::pending_copy& p = w.pending;
     if (p.length == 0) return;
     if (const unsigned char* mapped = p.from->map.data()) {
-        // Lumps lie inside their file (checked as they were queued).
-        write_out(w, mapped + p.offset, static_cast<std::size_t>(p.length));
-        w.mapped_since_drop += p.length;
-        if (w.mapped_since_drop >= resident_limit) {
-            p.from->map.drop_resident();
-            w.mapped_since_drop = 0;
+        // Lumps lie inside their file (checked as they were queued).  A long
+        // run goes in pieces, so that its pages can be handed back on the way.
+        for (int64_t at = 0; at < p.length;) {
+            int64_t piece = std::min(p.length - at, resident_limit);
+            write_out(w, mapped + p.offset + at, static_cast<std::size_t>(piece));
+            at += piece;
+            w.mapped_since_drop += piece;
+            if (w.mapped_since_drop >= resident_limit) {
+                p.from->map.drop_resident();
+                w.mapped_since_drop = 0;
+            }
         }
         p = {};
         return;
