@@ -19,8 +19,15 @@ image_file read_image(std::string_view path) {
     }
     const std::vector<unsigned char>& bytes = *file;
     if (bytes.size() >= sizeof png_signature &&
-        std::memcmp(bytes.data(), png_signature, sizeof png_signature) == 0)
+        std::memcmp(bytes.data(), png_signature, sizeof png_signature) == 0) {
+#if TAV_PNG
         return decode_png(bytes, path);
+#else
+        print_message("Warning: %.*s is a PNG file, and this TAV was built without PNG support\n",
+                      static_cast<int>(path.size()), path.data());
+        return {};
+#endif
+    }
     if (bytes.size() >= 2 && !(bytes[0] == 'B' && bytes[1] == 'M')) {
         print_message("Warning: %.*s is not a usable picture: it is neither a BMP nor a PNG file\n",
                       static_cast<int>(path.size()), path.data());

@@ -34,7 +34,8 @@ image_file read_image(std::string_view path);
 // only that one exists.
 std::string picture_file(const std::string& bmp_path);
 
-// Reads the bytes of a PNG file, whose signature the caller has seen.
+// Reads the bytes of a PNG file, whose signature the caller has seen.  Only
+// in a build with TAV_PNG.
 image_file decode_png(std::span<const unsigned char> file, std::string_view path);
 
 }  // namespace tav

@@ -2,6 +2,9 @@
 // that may fail stand in two small functions that hold no C++ object across
 // their setjmp: one reads the header, the other the rows into a buffer made
 // before it runs.
+//
+// Built only with the CMake option TAV_PNG (on by default); without it
+// read_image refuses PNG files with a warning.
 #include <png.h>
 
 #include <csetjmp>

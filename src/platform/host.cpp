@@ -13,7 +13,13 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#ifndef NOMINMAX
+#define NOMINMAX  // min and max macros would break std::numeric_limits<>::max()
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <sys/mman.h>
@@ -48,6 +54,10 @@ bool exists_here(const fs::path& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
+#ifdef _WIN32
+// Windows matches names without regard to case itself: nothing is listed.
+void forget_listing(const fs::path&) {}
+#else
 // The listing of a directory by upper-cased name: the entry's real name and
 // how many entries fold to it.
 struct listing {
@@ -91,6 +101,7 @@ std::string unique_case_match(const fs::path& dir, const std::string& component)
     return found != l.by_upper.end() && found->second.second == 1 ? found->second.first
                                                                   : std::string();
 }
+#endif
 
 #ifndef _WIN32
 // The name with '\\' as '/': what POSIX calls see when the name is spelled
@@ -103,18 +114,71 @@ std::string posix_spelling(std::string_view name) {
 }
 #endif
 
+#ifdef _WIN32
+// A name as the program holds it, UTF-8, as Windows' wide calls take it.  A
+// name that is no UTF-8 is read in the system's code page, in which Windows
+// before 10 1903 passes the arguments.
+std::wstring widen(std::string_view name) {
+    const int size = static_cast<int>(name.size());
+    UINT page = CP_UTF8;
+    DWORD flags = MB_ERR_INVALID_CHARS;
+    int length = size ? MultiByteToWideChar(page, flags, name.data(), size, nullptr, 0) : 0;
+    if (size && length == 0) {
+        page = CP_ACP;
+        flags = 0;
+        length = MultiByteToWideChar(page, flags, name.data(), size, nullptr, 0);
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (length) MultiByteToWideChar(page, flags, name.data(), size, wide.data(), length);
+    return wide;
+}
+
+// The errno of a Windows error, for callers that report errno values.
+int errno_from(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return EIO;
+    }
+}
+#endif
+
 }  // namespace
 
 fs::path resolve(std::string_view name) {
+#ifdef _WIN32
+    // Windows takes either separator and matches names without regard to case.
+    return fs::path(widen(name));
+#else
     std::string spelled(name);
-#ifndef _WIN32
     for (char& c : spelled)
         if (c == '\\') c = '/';
-#endif
     fs::path as_spelled(spelled);
-#ifdef _WIN32
-    return as_spelled;
-#else
     if (spelled.empty() || exists_here(as_spelled)) return as_spelled;
     fs::path resolved = as_spelled.root_path();
     bool lost = false;  // a component was not found: keep the rest as spelled
@@ -138,12 +202,17 @@ fs::path resolve(std::string_view name) {
 }
 
 file_ptr open_read(std::string_view name, mode m) {
+#ifdef _WIN32
+    // Binary in both modes, so that Windows reads the bytes POSIX reads (its
+    // text mode ends a file at ^Z); the readers take CR LF themselves.
+    (void)m;
+    return file_ptr(_wfopen(resolve(name).c_str(), L"rb"));
+#else
     const char* how = m == mode::binary ? "rb" : "r";
-#ifndef _WIN32
     // Most names are spelled as they stand on disk: only a failed open looks further.
     if (std::FILE* f = std::fopen(posix_spelling(name).c_str(), how)) return file_ptr(f);
-#endif
     return file_ptr(std::fopen(resolve(name).string().c_str(), how));
+#endif
 }
 
 bool is_directory(std::string_view name) {
@@ -210,7 +279,13 @@ std::optional<std::vector<unsigned char>> read_file(std::string_view name) {
 }
 
 int64_t stream_size(std::FILE* f) {
-#ifndef _WIN32
+#ifdef _WIN32
+    struct _stat64 st;
+    if (_fstat64(_fileno(f), &st) == 0) {
+        if ((st.st_mode & _S_IFMT) == _S_IFREG) return st.st_size;
+        if ((st.st_mode & _S_IFMT) == _S_IFDIR) return -1;
+    }
+#else
     struct stat st;
     if (fstat(fileno(f), &st) == 0) {
         if (S_ISREG(st.st_mode)) return st.st_size;
@@ -252,7 +327,11 @@ bool mapped_file::map(std::FILE* f, int64_t size) {
 }
 
 void mapped_file::drop_resident() const {
-#ifndef _WIN32
+#ifdef _WIN32
+    // Unlocking pages that were never locked takes them out of the working
+    // set; they stay in the system's cache.
+    if (data_) VirtualUnlock(const_cast<unsigned char*>(data_), static_cast<SIZE_T>(size_));
+#else
     // The pages stay in the system's cache; the next read of them faults
     // them back in cheaply.
     if (data_)
@@ -283,7 +362,7 @@ enum : int { slot_free, slot_claimed, slot_armed };
 
 struct temp_slot {
     std::atomic<int> state{slot_free};
-    char path[4096];
+    fs::path::value_type path[4096];  // wide on Windows
 };
 // Lock-free, so the handler may read it.
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -292,7 +371,13 @@ temp_slot live_temps[max_live_temp_outputs];
 
 void remove_live_temps() {
     for (temp_slot& slot : live_temps)
-        if (slot.state.load() == slot_armed) std::remove(slot.path);
+        if (slot.state.load() == slot_armed) {
+#ifdef _WIN32
+            _wremove(slot.path);
+#else
+            std::remove(slot.path);
+#endif
+        }
 }
 
 extern "C" void remove_temps_and_stop(int sig) {
@@ -323,13 +408,45 @@ int claim_slot() {
 }
 
 // Arms a claimed slot with `path`; false when the path doesn't fit.
-bool arm_slot(int slot, const std::string& path) {
+bool arm_slot(int slot, const fs::path::string_type& path) {
     temp_slot& s = live_temps[slot];
     s.state.store(slot_claimed);
-    if (path.size() >= sizeof s.path) return false;
-    std::memcpy(s.path, path.c_str(), path.size() + 1);
+    if (path.size() >= std::size(s.path)) return false;
+    std::memcpy(s.path, path.c_str(), (path.size() + 1) * sizeof s.path[0]);
     s.state.store(slot_armed);
     return true;
+}
+
+// Creates `path` and opens it for writing; fails with EEXIST when it
+// exists, so that a file that is not ours is never taken over.
+std::FILE* create_new(const fs::path& path) {
+#ifdef _WIN32
+    // msvcrt's fopen knows no "x".  Shared for deletion, so that the signal
+    // handler can remove the file while it is still open.
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = errno_from(GetLastError());
+        return nullptr;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        DeleteFileW(path.c_str());
+        errno = EMFILE;
+        return nullptr;
+    }
+    std::FILE* f = _fdopen(fd, "wb");
+    if (!f) {
+        int err = errno;
+        _close(fd);
+        DeleteFileW(path.c_str());
+        errno = err;
+    }
+    return f;
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
 }
 
 void release_slot(int& slot) {
@@ -377,15 +494,13 @@ bool temp_output::create(std::string_view final_name) {
         std::snprintf(name, sizeof name, ".tav-%09u.tmp",
                       static_cast<unsigned>(random() % 1000000000u));
         fs::path candidate = dir / name;
-        std::string text = candidate.string();
         // Recorded before the file exists, so that a signal at any moment
         // after the open finds it.
-        if (!arm_slot(slot_, text)) {
+        if (!arm_slot(slot_, candidate.native())) {
             err = ENAMETOOLONG;
             break;
         }
-        // "x": never take over a file that exists
-        file_.reset(std::fopen(text.c_str(), "wbx"));
+        file_.reset(create_new(candidate));
         if (file_) {
             temp_path_ = candidate;
             buffer_.resize(1 << 16);
@@ -407,9 +522,15 @@ int temp_output::commit() {
     if (std::fflush(file_.get()) != 0 || std::ferror(file_.get())) err = errno ? errno : EIO;
     if (std::fclose(file_.release()) != 0 && !err) err = errno ? errno : EIO;
     if (!err) {
+#ifdef _WIN32
+        // Windows' rename fails over an existing file; this replaces it.
+        if (!MoveFileExW(temp_path_.c_str(), final_path_.c_str(), MOVEFILE_REPLACE_EXISTING))
+            err = errno_from(GetLastError());
+#else
         std::error_code ec;
         fs::rename(temp_path_, final_path_, ec);
         if (ec) err = ec.value();
+#endif
         forget_listing(final_path_.parent_path());
     }
     if (err) {

@@ -6,7 +6,9 @@
 // '\' into '/' when it calls the operating system, and resolves a path that
 // does not exist as spelled component by component against the directory's
 // entries, ignoring case.  Messages keep showing names as the program spells
-// them; only the operating system sees the resolved path.
+// them; only the operating system sees the resolved path.  Windows takes
+// either separator and ignores case itself; there names are UTF-8 and go to
+// the system's wide calls.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +50,8 @@ std::filesystem::path resolve(std::string_view name);
 
 enum class mode { binary, text };
 
+// Both modes read the bytes as they are, on Windows too: the readers take
+// CR LF themselves.
 file_ptr open_read(std::string_view name, mode m = mode::binary);
 
 bool is_directory(std::string_view name);
