@@ -5,15 +5,25 @@
 // MAP99 are the names a level can take) and sounds stay at 100, since a
 // repeated sound name is imported only once.  FILES.txt lists the control file
 // and every resource file, one path a line, for a copy to compare with.
-// The files are the same on every run (fixed seed).
+// The files are the same on every run (fixed seed).  A third argument `png`
+// (`bmp` is the default) writes the pictures as RGBA PNG files of the same
+// pixels, named NAME.PNG, for the compiler to match to the palette.
+#if TAV_PNG
+#include <png.h>
+
+#include <csetjmp>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/bytes.h"
@@ -54,10 +64,39 @@ std::string counted_name(const char* prefix, uint32_t n) {
     return prefix + base36(n, 5);
 }
 
-// Any palette index but the transparent one.
-unsigned char opaque_colour(random_source& r) {
-    unsigned char c = static_cast<unsigned char>(r.between(0, 254));
-    return c >= tav::transparent_index ? static_cast<unsigned char>(c + 1) : c;
+// The game palette repeats six colours (white four times), and a colour
+// matches the first index that has it; so the pictures use first indices
+// only, and the PNG pictures compile to the same WAD as the BMPs.
+struct first_indices {
+    unsigned char of[256];
+    first_indices() {
+        for (int c = 0; c < 256; ++c) {
+            int i = 0;
+            while (std::memcmp(tav::game_palette[i], tav::game_palette[c], 3) != 0) ++i;
+            of[c] = static_cast<unsigned char>(i);
+        }
+    }
+};
+
+// Pictures are shaded like drawn art: one of the palette's 16-colour ramps
+// per picture, bands of a colour across it, and a little dither, so that
+// their files compress as real art does rather than as noise.
+struct shading {
+    int ramp;  // first index of the ramp
+    int band;  // pixels per shade step
+};
+
+shading pick_shading(random_source& r) {
+    return {16 * static_cast<int>(r.between(1, 14)), static_cast<int>(r.between(3, 9))};
+}
+
+// A shade of the ramp at x, y; never the transparent index.
+unsigned char opaque_colour(random_source& r, shading s, int x, int y) {
+    static const first_indices first;
+    int step = ((x + 2 * y) / s.band + (r.between(0, 15) == 0 ? 1 : 0)) % 16;
+    int c = s.ramp + step;
+    if (c == tav::transparent_index) ++c;
+    return first.of[c];
 }
 
 tav::pixel_block blank_block(int width, int height) {
@@ -73,6 +112,7 @@ tav::pixel_block blank_block(int width, int height) {
 // An opaque ellipse on a transparent ground, so columns have one to a few posts.
 tav::pixel_block sprite_block(random_source& r, int width, int height) {
     tav::pixel_block b = blank_block(width, height);
+    shading shade = pick_shading(r);
     double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -80,14 +120,17 @@ tav::pixel_block sprite_block(random_source& r, int width, int height) {
             // A few holes, as in a sprite with gaps between its limbs.
             bool hole = r.between(0, 63) == 0;
             if (dx * dx + dy * dy <= 1.0 && !hole)
-                b.pixels[static_cast<std::size_t>(y * width + x)] = opaque_colour(r);
+                b.pixels[static_cast<std::size_t>(y * width + x)] = opaque_colour(r, shade, x, y);
         }
     return b;
 }
 
 tav::pixel_block opaque_block(random_source& r, int width, int height) {
     tav::pixel_block b = blank_block(width, height);
-    for (unsigned char& p : b.pixels) p = opaque_colour(r);
+    shading shade = pick_shading(r);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.pixels[static_cast<std::size_t>(y * width + x)] = opaque_colour(r, shade, x, y);
     return b;
 }
 
@@ -158,6 +201,58 @@ void write_bmp(const tav::pixel_block& b, const std::string& path) {
     write_file(path, f);
 }
 
+#if TAV_PNG
+// libpng reports errors by longjmp, so this frame holds no C++ object.
+bool png_written(std::FILE* f, png_uint_32 width, png_uint_32 height, png_bytepp rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// 8-bit RGBA: each index as its game palette colour, the transparent one
+// with alpha 0.
+void write_png(const tav::pixel_block& b, const std::string& path) {
+    const std::size_t row = 4 * static_cast<std::size_t>(b.width);
+    std::vector<unsigned char> rgba(row * static_cast<std::size_t>(b.height));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(b.height));
+    for (int y = 0; y < b.height; ++y) {
+        unsigned char* to = rgba.data() + static_cast<std::size_t>(y) * row;
+        rows[static_cast<std::size_t>(y)] = to;
+        const unsigned char* from = b.pixels.data() + static_cast<std::size_t>(y) * b.stride;
+        for (int x = 0; x < b.width; ++x, to += 4) {
+            const unsigned char* rgb = tav::game_palette[from[x]];
+            to[0] = rgb[0];
+            to[1] = rgb[1];
+            to[2] = rgb[2];
+            to[3] = from[x] == tav::transparent_index ? 0 : 255;
+        }
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && png_written(f, static_cast<png_uint_32>(b.width),
+                               static_cast<png_uint_32>(b.height), rows.data());
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "make_benchmark_resources: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+#endif
+
 const char* const level_lumps[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                    "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
@@ -202,7 +297,13 @@ struct resource_set {
     }
 };
 
-void run(int scale) {
+// The pictures in the chosen format: extension and writer.
+struct picture_format {
+    const char* extension;
+    void (*write)(const tav::pixel_block&, const std::string&);
+};
+
+void run(int scale, picture_format pictures) {
     random_source r{3};
     resource_set set;
     for (const char* dir : {"SPRITES", "PATCHES", "FLATS", "SOUNDS", "LEVELS"})
@@ -210,15 +311,16 @@ void run(int scale) {
     std::string& c = set.control;
     c += "; benchmark control file: written by make_benchmark_resources\n";
 
-    // Half the sprites name their file, half are found in the default directory.
+    // Half the sprites name their file, half are found in the default directory
+    // (as NAME.PNG by the fallback from NAME.BMP, for PNG pictures).
     c += "[SPRITES]\n";
     const int sprite_count = sprites_per_scale * scale;
     for (int i = 0; i < sprite_count; ++i) {
         std::string name = sprite_name(static_cast<uint32_t>(i));
         int width = static_cast<int>(r.between(20, 120));
         int height = static_cast<int>(r.between(20, 120));
-        std::string path = "SPRITES/" + name + ".BMP";
-        write_bmp(sprite_block(r, width, height), path);
+        std::string path = "SPRITES/" + name + pictures.extension;
+        pictures.write(sprite_block(r, width, height), path);
         set.added(path);
         c += name + ' ' + std::to_string(width / 2) + ' ' + std::to_string(height - 4);
         c += i % 2 ? " (" + resource_set::dos(path) + ")\n" : "\n";
@@ -232,8 +334,8 @@ void run(int scale) {
         c += counted_name("TEX", static_cast<uint32_t>(t)) + " 128 128\n";
         for (int k = 0; k < 2; ++k) {
             std::string name = counted_name("WAL", static_cast<uint32_t>(2 * t + k));
-            std::string path = "PATCHES/" + name + ".BMP";
-            write_bmp(opaque_block(r, 64, 128), path);
+            std::string path = "PATCHES/" + name + pictures.extension;
+            pictures.write(opaque_block(r, 64, 128), path);
             set.added(path);
             c += "*" + name + ' ' + std::to_string(64 * k) + " 0\n";
             patch_names.push_back(name);
@@ -247,8 +349,8 @@ void run(int scale) {
     const int flat_count = flats_per_scale * scale;
     for (int i = 0; i < flat_count; ++i) {
         std::string name = counted_name("FLT", static_cast<uint32_t>(i));
-        std::string path = "FLATS/" + name + ".BMP";
-        write_bmp(opaque_block(r, 64, 64), path);
+        std::string path = "FLATS/" + name + pictures.extension;
+        pictures.write(opaque_block(r, 64, 64), path);
         set.added(path);
         c += name + '\n';
     }
@@ -268,7 +370,7 @@ void run(int scale) {
     c += "[LEVELS]\n";
     const int level_count = std::min(levels_per_scale * scale, max_levels);
     for (int m = 1; m <= level_count; ++m) {
-        char map[8], file[16];
+        char map[16], file[32];  // room for any int, so no warning of a cut
         std::snprintf(map, sizeof map, "MAP%02d", m);
         std::snprintf(file, sizeof file, "LEVELS/L%02d.WAD", m);
         write_level(r, file, map);
@@ -290,8 +392,9 @@ void run(int scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_benchmark_resources DIRECTORY SCALE\n");
+    const bool png = argc == 4 && std::string_view(argv[3]) == "png";
+    if (argc != 3 && !png && !(argc == 4 && std::string_view(argv[3]) == "bmp")) {
+        std::fprintf(stderr, "usage: make_benchmark_resources DIRECTORY SCALE [bmp | png]\n");
         return 1;
     }
     char* end = nullptr;
@@ -301,10 +404,20 @@ int main(int argc, char** argv) {
                      max_scale);
         return 1;
     }
+#if TAV_PNG
+    const picture_format pictures =
+        png ? picture_format{".PNG", write_png} : picture_format{".BMP", write_bmp};
+#else
+    if (png) {
+        std::fprintf(stderr, "make_benchmark_resources: built without PNG support\n");
+        return 1;
+    }
+    const picture_format pictures{".BMP", write_bmp};
+#endif
     try {
         fs::create_directories(argv[1]);
         fs::current_path(argv[1]);
-        run(static_cast<int>(scale));
+        run(static_cast<int>(scale), pictures);
     } catch (const tav::run_end& e) {
         return e.code;  // a write error of the program's own writers, already reported
     } catch (const std::exception& e) {

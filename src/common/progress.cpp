@@ -41,11 +41,37 @@ struct line_buffer {
 
 }  // namespace
 
+namespace {
+thread_local message_capture* capturing = nullptr;
+}  // namespace
+
+message_capture::message_capture() : outer_(capturing) {
+    capturing = this;
+}
+
+message_capture::~message_capture() {
+    capturing = outer_;
+}
+
 void print_message(const char* format, ...) {
-    std::fflush(stderr);
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    if (capturing) {
+        va_list again;
+        va_copy(again, args);
+        int size = std::vsnprintf(nullptr, 0, format, again);
+        va_end(again);
+        if (size > 0) {
+            std::size_t at = capturing->text.size();
+            capturing->text.resize(at + static_cast<std::size_t>(size) + 1);
+            std::vsnprintf(capturing->text.data() + at, static_cast<std::size_t>(size) + 1, format,
+                           args);
+            capturing->text.pop_back();  // the terminator
+        }
+    } else {
+        std::fflush(stderr);
+        std::vprintf(format, args);
+    }
     va_end(args);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tav {
@@ -13,6 +14,21 @@ namespace tav {
 __attribute__((format(printf, 1, 2)))
 #endif
 void print_message(const char* format, ...);
+
+// While one lives on a thread, print_message on that thread adds to `text`
+// instead of printing: work done ahead on another thread keeps its messages
+// until the run reaches the point where they belong.
+class message_capture {
+  public:
+    message_capture();
+    ~message_capture();
+    message_capture(const message_capture&) = delete;
+    message_capture& operator=(const message_capture&) = delete;
+    std::string text;
+
+  private:
+    message_capture* outer_;
+};
 
 // Prints a progress line on standard error: `format` is a printf format whose
 // conversions, in order, are one %d for `count` and one %s for `name`, each

@@ -186,6 +186,22 @@ void namespace_step(build& b, char letter, const char* summary, const char* fill
     if (grown) print_message(summary, grown, fill);
 }
 
+// The picture files of a table's entries in table order, for decoding them
+// ahead; none when a sign is drawn on the way, since an import may then read
+// a file the step itself writes first.
+std::vector<std::string> table_picture_files(const res_table& table, std::string_view dir) {
+    std::vector<std::string> files;
+    for (const res_entry& e : table.entries)
+        if (!e.sign.empty()) return {};
+    for (const res_entry& e : table.entries) {
+        std::string name = upper_case(e.name);
+        const res_entry& first =
+            table.entries[static_cast<std::size_t>(find_res_entry(name, table))];
+        files.push_back(picture_resource_file(first, dir, name, ".BMP"));
+    }
+    return files;
+}
+
 // Each entry of `table` in table order: its sign rendered, then imported.
 template <class Import>
 void table_namespace(build& b, res_table& table, char letter, const char* tag, const char* progress,
@@ -200,22 +216,32 @@ void table_namespace(build& b, res_table& table, char letter, const char* tag, c
     });
 }
 
+// The picture file of a patch name: by its first textures line, else PATCHES\NAME.BMP.
+std::string patch_file(const build& b, const std::string& name) {
+    int32_t found = find_res_entry(name, b.c.tables.textures);
+    return found < 0
+               ? picture_file(lump_file_name("PATCHES", name))
+               : picture_resource_file(b.c.tables.textures.entries[static_cast<std::size_t>(found)],
+                                       "PATCHES", name, ".BMP");
+}
+
 void patch_step(build& b) {
+    // Every sign was drawn by the texture step, so all pictures can be read ahead.
+    std::vector<std::string> names, files;
+    for (int32_t i = 0; i < b.set.pnames.count(); ++i) {
+        names.push_back(upper_case(pname_at(b.set.pnames, i)));
+        files.push_back(patch_file(b, names.back()));
+    }
+    picture_queue pictures(files);
     namespace_step(b, 'P', "Info: Inserted %d PATCHES  %s        \n", blanks, [&](int32_t origin) {
-        for (int32_t i = 0; i < b.set.pnames.count(); ++i) {
-            std::string name = upper_case(pname_at(b.set.pnames, i));
-            int32_t found = find_res_entry(name, b.c.tables.textures);
-            std::string file_name =
-                found < 0 ? picture_file(lump_file_name("PATCHES", name))
-                          : picture_resource_file(
-                                b.c.tables.textures.entries[static_cast<std::size_t>(found)],
-                                "PATCHES", name, ".BMP");
-            image_file image = read_image(file_name);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            image_file image = pictures.take(files[i]);
             if (image.block.stride <= 0) continue;  // expected from the base WAD of the merge
             picture p;
-            if (encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, name) != 0) continue;
-            wad_write_lump(b.out, name, picture_lump(p));
-            print_progress("Inserted %-4d PATCHES: %8s\r", b.entries() - origin, name);
+            if (encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, names[i]) != 0)
+                continue;
+            wad_write_lump(b.out, names[i], picture_lump(p));
+            print_progress("Inserted %-4d PATCHES: %8s\r", b.entries() - origin, names[i]);
         }
     });
 }
@@ -273,16 +299,21 @@ void build_wad(compile_state& c, std::string& name) {
         warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS");
     }
     if (o.sel_lumps && o.keep_others) other_lump_step(b);
+    picture_queue sprites(o.sel_sprites ? table_picture_files(t.sprites, "SPRITES")
+                                        : std::vector<std::string>{});
     if (o.sel_sprites && t.sprites.count() > 0)
         table_namespace(b, t.sprites, 'S', "[SPRITES]", "Inserted %-4d SPRITES: %8s\r",
                         "Info: Inserted %d SPRITES  %s          \n", [&](std::string& n) {
-                            import_picture(t.sprites, b.out, n, "SPRITES", ".BMP", false);
+                            import_picture(t.sprites, b.out, n, "SPRITES", ".BMP", false, &sprites);
                         });
     if (o.sel_patches && b.set.pnames.count() > 0) patch_step(b);
+    picture_queue flats(o.sel_flats ? table_picture_files(t.flats, "FLATS")
+                                    : std::vector<std::string>{});
     if (o.sel_flats && t.flats.count() > 0)
         table_namespace(b, t.flats, 'F', "[FLATS]", "Inserted %-3d FLATS: %8s\r",
-                        "Info: Inserted %d FLATS  %s         \n",
-                        [&](std::string& n) { import_flat(t.flats, b.out, n, "FLATS", ".BMP"); });
+                        "Info: Inserted %d FLATS  %s         \n", [&](std::string& n) {
+                            import_flat(t.flats, b.out, n, "FLATS", ".BMP", &flats);
+                        });
 
     int32_t count = b.entries();
     int64_t dir_offset = b.out.data_offset;

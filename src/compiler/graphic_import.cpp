@@ -40,14 +40,15 @@ struct entry_picture {
 // The upper-cased name's entry and its picture; no entry when the table
 // lacks the name or the file gives no picture ("Warning: %s not made").
 entry_picture read_entry_bmp(const res_table& table, std::string& name,
-                             std::string_view default_dir, std::string_view extension) {
+                             std::string_view default_dir, std::string_view extension,
+                             picture_queue* queue) {
     entry_picture found;
     name = upper_case(name);
     int32_t at = find_res_entry(name, table);
     if (at < 0) return found;
     const res_entry& e = table.entries[static_cast<std::size_t>(at)];
     found.file_name = picture_resource_file(e, default_dir, name, extension);
-    found.image = read_image(found.file_name);
+    found.image = queue ? queue->take(found.file_name) : read_image(found.file_name);
     if (found.image.block.stride <= 0)
         print_message("Warning: %s not made\n", found.file_name.c_str());
     else
@@ -84,8 +85,9 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
 }
 
 void import_picture(const res_table& table, wad_writer& out, std::string& name,
-                    std::string_view default_dir, std::string_view extension, bool auto_offsets) {
-    entry_picture found = read_entry_bmp(table, name, default_dir, extension);
+                    std::string_view default_dir, std::string_view extension, bool auto_offsets,
+                    picture_queue* queue) {
+    entry_picture found = read_entry_bmp(table, name, default_dir, extension, queue);
     if (!found.entry) return;
     int32_t left = found.entry->num1, top = found.entry->num2;
     // A PNG's grAb offsets count when the line gives neither number.
@@ -99,8 +101,8 @@ void import_picture(const res_table& table, wad_writer& out, std::string& name,
 }
 
 void import_flat(const res_table& table, wad_writer& out, std::string& name,
-                 std::string_view default_dir, std::string_view extension) {
-    entry_picture found = read_entry_bmp(table, name, default_dir, extension);
+                 std::string_view default_dir, std::string_view extension, picture_queue* queue) {
+    entry_picture found = read_entry_bmp(table, name, default_dir, extension, queue);
     if (!found.entry) return;
     const pixel_block& block = found.image.block;
     if (block.width != flat_side || block.height != flat_side) {

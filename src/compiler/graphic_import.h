@@ -9,6 +9,7 @@
 #include "common/options.h"
 #include "compiler/res_tables.h"
 #include "picture/fonts.h"
+#include "picture/picture_queue.h"
 #include "wad/wad_writer.h"
 
 namespace tav {
@@ -34,11 +35,14 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
 
 // Appends the picture of the BMP file of `name`, with the entry's num1 and
 // num2 as its left and top offsets, or with auto_offsets those of a wall patch.
+// With a `queue`, the picture is taken from it (decoded ahead).
 void import_picture(const res_table& table, wad_writer& out, std::string& name,
-                    std::string_view default_dir, std::string_view extension, bool auto_offsets);
+                    std::string_view default_dir, std::string_view extension, bool auto_offsets,
+                    picture_queue* queue = nullptr);
 
 // Appends the 64 x 64 block of the BMP file of `name` as a flat of 4096 bytes.
 void import_flat(const res_table& table, wad_writer& out, std::string& name,
-                 std::string_view default_dir, std::string_view extension);
+                 std::string_view default_dir, std::string_view extension,
+                 picture_queue* queue = nullptr);
 
 }  // namespace tav

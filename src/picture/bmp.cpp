@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "common/progress.h"
 #include "picture/colour_match.h"
 #include "picture/palette.h"
 #include "platform/file_names.h"
@@ -34,7 +35,7 @@ bool known_info_size(uint32_t size) {
 }
 
 void refuse(std::string_view path, const std::string& reason) {
-    std::printf("Warning: %.*s is not a usable BMP: %s\n", static_cast<int>(path.size()),
+    print_message("Warning: %.*s is not a usable BMP: %s\n", static_cast<int>(path.size()),
                 path.data(), reason.c_str());
 }
 

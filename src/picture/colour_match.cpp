@@ -1,6 +1,7 @@
 #include "picture/colour_match.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "picture/palette.h"
@@ -63,26 +64,48 @@ bool is_transparent_cyan(uint8_t r, uint8_t g, uint8_t b) {
 
 }  // namespace
 
+namespace {
+
+// The lookup's tables, one set a thread, made on first use: pictures may be
+// decoded on several threads at once.
+struct lookup_tables {
+    static constexpr std::size_t cache_size = 1 << 16;
+    std::array<uint32_t, cache_size> cached_colour{};  // colour + 1; 0 is empty
+    std::array<unsigned char, cache_size> cached_index{};
+    std::array<std::vector<unsigned char>, cells_per_axis * cells_per_axis * cells_per_axis> cells;
+    std::array<bool, cells_per_axis * cells_per_axis * cells_per_axis> made{};
+};
+
+}  // namespace
+
 unsigned char nearest_palette_index(uint8_t r, uint8_t g, uint8_t b) {
     if (is_transparent_cyan(r, g, b)) return transparent_index;
-    static std::array<std::vector<unsigned char>, cells_per_axis * cells_per_axis * cells_per_axis>
-        cells;
-    static std::array<bool, cells_per_axis * cells_per_axis * cells_per_axis> made{};
-    int cell = (r >> cell_bits) << 10 | (g >> cell_bits) << 5 | (b >> cell_bits);
-    if (!made[static_cast<std::size_t>(cell)]) {
-        cells[static_cast<std::size_t>(cell)] = cell_candidates(cell);
-        made[static_cast<std::size_t>(cell)] = true;
+    thread_local std::unique_ptr<lookup_tables> tables = std::make_unique<lookup_tables>();
+    lookup_tables& t = *tables;
+    // Pictures repeat their colours: the answers for recent colours are kept
+    // in a direct-mapped cache in front of the cells.
+    const uint32_t colour = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+    const std::size_t slot = ((colour * 0x9E3779B1u) >> 16) & (lookup_tables::cache_size - 1);
+    if (t.cached_colour[slot] == colour + 1) return t.cached_index[slot];
+
+    std::size_t cell =
+        static_cast<std::size_t>((r >> cell_bits) << 10 | (g >> cell_bits) << 5 | (b >> cell_bits));
+    if (!t.made[cell]) {
+        t.cells[cell] = cell_candidates(static_cast<int>(cell));
+        t.made[cell] = true;
     }
     unsigned char best = 0;
     int best_distance = 1 << 30;
     // Candidates stand in index order, so the first of equal distances wins.
-    for (unsigned char i : cells[static_cast<std::size_t>(cell)]) {
+    for (unsigned char i : t.cells[cell]) {
         int d = distance(i, r, g, b);
         if (d < best_distance) {
             best_distance = d;
             best = i;
         }
     }
+    t.cached_colour[slot] = colour + 1;
+    t.cached_index[slot] = best;
     return best;
 }
 

@@ -10,14 +10,17 @@
 namespace tav {
 
 image_file read_image(std::string_view path) {
-    static constexpr unsigned char png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::optional<std::vector<unsigned char>> file = host::read_file(path);
     if (!file) {
         print_message("Warning: %.*s not supplied as .BMP, must be base resource\n",
                       static_cast<int>(path.size()), path.data());
         return {};
     }
-    const std::vector<unsigned char>& bytes = *file;
+    return decode_image(*file, path);
+}
+
+image_file decode_image(std::span<const unsigned char> bytes, std::string_view path) {
+    static constexpr unsigned char png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= sizeof png_signature &&
         std::memcmp(bytes.data(), png_signature, sizeof png_signature) == 0) {
 #if TAV_PNG

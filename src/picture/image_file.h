@@ -29,6 +29,11 @@ struct image_file {
 // warning line that names the file and the reason.
 image_file read_image(std::string_view path);
 
+// read_image of a file's bytes already read.  It touches nothing but its
+// arguments and the thread's own colour tables, so pictures can be decoded
+// on several threads at once (with their messages captured).
+image_file decode_image(std::span<const unsigned char> bytes, std::string_view path);
+
 // The file the compiler reads for a picture it looks for as `bmp_path` by
 // its default rule: that file, or the same name with the extension .PNG when
 // only that one exists.

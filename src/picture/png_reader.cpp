@@ -124,6 +124,9 @@ image_file decode_png(std::span<const unsigned char> file, std::string_view path
     };
     if (!info) return refuse("out of memory");
     png_set_read_fn(png, &s, on_png_read);
+    // Every chunk's CRC already covers the compressed pixels; zlib's own
+    // checksum over the same bytes would only cost time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     if (!read_header(png, info, s)) return refuse(s.error);
     if (s.width == 0 || s.height == 0) return refuse("it has no pixels");
     if (s.width > max_picture_width || s.height > max_picture_width) {
@@ -149,13 +152,21 @@ image_file decode_png(std::span<const unsigned char> file, std::string_view path
     for (png_uint_32 y = 0; y < s.height; ++y) {
         const unsigned char* from = rows[y];
         unsigned char* to = b.pixels.data() + static_cast<std::size_t>(y) * b.stride;
+        if (s.keep_indices) {
+            std::memcpy(to, from, s.width);
+            continue;
+        }
+        // Drawn art repeats a colour along a row: the last match is kept.
+        uint32_t last_colour = 0xFFFFFFFF;
+        unsigned char last_index = 0;
         for (png_uint_32 x = 0; x < s.width; ++x) {
-            if (s.keep_indices) {
-                to[x] = from[x];
-                continue;
-            }
             const unsigned char* p = from + 4 * x;
-            to[x] = p[3] < 128 ? transparent_index : nearest_palette_index(p[0], p[1], p[2]);
+            uint32_t colour = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+            if (colour != last_colour) {
+                last_colour = colour;
+                last_index = nearest_palette_index(p[0], p[1], p[2]);
+            }
+            to[x] = p[3] < 128 ? transparent_index : last_index;
         }
     }
     out.has_offsets = s.grab_seen;
