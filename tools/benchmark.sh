@@ -5,7 +5,9 @@
 # Compile: times `tav EMPTY.wad BENCH.RES out` on a synthetic control file and
 # its resource files (pictures, sounds, level WADs) against a copy of the same
 # files into one (`cat`), at scale 1 and 10, and takes the peak memory of the
-# compile at scale 10.
+# compile at scale 10.  The same compile once more with the pictures as RGBA
+# PNG files, which tav matches to the palette: against the BMP compile and
+# against a copy of its own files; its WAD must equal the BMP compile's.
 # A benchmark, not a test: run it by hand from the repository root:
 #   tools/benchmark.sh
 # RUNS=n sets the runs per figure (default 5); TAV_BINARY=path times another
@@ -162,6 +164,7 @@ for scale in 1 10; do
     read -r compile_med compile_min < <(time_command "$compile_cmd" "$compile_clean_cmd")
     eval "$compile_cmd"
     read -r merge_med _ < <(time_command "$merge_only_cmd" "$merge_only_clean_cmd")
+    cp BENCH.WAD "$work/bmp-$scale.wad"  # the WAD the PNG compile must equal
     compile_median[$scale]=$compile_med
     printf '%-6s %9s %9s %11s %11s %12s %10s %9s %9s %9s\n' "$scale" "$copy_med" "$copy_min" \
         "$compile_med" "$compile_min" \
@@ -204,3 +207,40 @@ echo "compile/copy: medians, target <= 1.5 (! marks a miss); the copy reads ever
 echo "writes one file of their size; tav reads them, writes the compiled WAD, then merges it into"
 echo "the output (merge med: that merge alone, from the compiled WAD); sounds stay at 100 and"
 echo "levels at 8 x scale (at most 99) at every scale"
+
+# PNG: the same pixels as 8-bit RGBA PNG files, half named in the control
+# file and half found as NAME.PNG where NAME.BMP is missing.
+echo
+echo "PNG: the same compile with every picture an RGBA PNG file; copy: cat of its own files"
+printf '%-6s %9s %9s %11s %11s %12s %9s %8s %9s %9s\n' scale "copy med" "copy min" "compile med" \
+    "compile min" compile/copy "BMP med" PNG/BMP "in MiB" "same WAD"
+for scale in 1 10; do
+    dir=$work/resources
+    rm -rf "$dir"
+    if ! summary=$("$resource_maker" "$dir" "$scale" png); then
+        echo "no PNG files made (a build without PNG support?): the PNG rows are left out"
+        break
+    fi
+    cd "$dir"
+    printf 'PWAD\0\0\0\0\14\0\0\0' >EMPTY.wad
+    xargs cat <FILES.txt >/dev/null
+    if ! eval "$compile_cmd"; then
+        echo "tav failed on the PNG resources of scale $scale" >&2
+        exit 1
+    fi
+    if cmp -s BENCH.WAD "$work/bmp-$scale.wad"; then same=yes; else same=NO; fi
+    in_bytes=$(xargs stat -c %s <FILES.txt | awk '{ s += $1 } END { print s }')
+    read -r copy_med copy_min < <(time_command "$file_copy_cmd" "$compile_clean_cmd")
+    read -r compile_med compile_min < <(time_command "$compile_cmd" "$compile_clean_cmd")
+    bmp_med=${compile_median[$scale]}
+    printf '%-6s %9s %9s %11s %11s %12s %9s %8s %9s %9s\n' "$scale" "$copy_med" "$copy_min" \
+        "$compile_med" "$compile_min" \
+        "$(awk -v m="$compile_med" -v c="$copy_med" 'BEGIN { printf "%.2f", m / c }')" "$bmp_med" \
+        "$(awk -v p="$compile_med" -v b="$bmp_med" 'BEGIN { printf "%.2f%s", p / b, p / b <= 3 ? "" : "!" }')" \
+        "$(mb "$in_bytes")" "$same"
+    echo "       ${summary#BENCH.RES: }"
+    eval "$compile_clean_cmd"
+    cd "$work"
+done
+echo "PNG/BMP: compile medians, target <= 3 (! marks a miss); tav inflates each PNG and matches"
+echo "every pixel to the palette; same WAD: the compiled WAD equals the BMP compile's byte for byte"
