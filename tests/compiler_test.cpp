@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "support/picture_decoder.h"
+#include "support/resource_files.h"
 #include "support/run_tav.h"
 #include "support/texture_lumps.h"
 #include "support/wad_builder.h"
 
 namespace {
+
+using wadtest::wave_file;
 
 namespace fs = std::filesystem;
 using wadtest::contains;
@@ -65,23 +68,6 @@ std::string bmp_file(int width, int height, int seed = 1) {
         out.append(static_cast<std::size_t>(row - width), '\0');
     }
     return out;
-}
-
-// A canonical 44-byte-header WAVE file of 8-bit mono PCM at 11025 Hz.
-std::string wave_file(const std::string& samples) {
-    std::string out = "RIFF";
-    put32(out, static_cast<int32_t>(36 + samples.size()));
-    out += "WAVEfmt ";
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, 1);
-    put32(out, 11025);
-    put32(out, 11025);
-    put16(out, 1);
-    put16(out, 8);
-    out += "data";
-    put32(out, static_cast<int32_t>(samples.size()));
-    return out + samples;
 }
 
 // The sound lump the game reads: format 3, the rate, the 32-bit count, the samples.

@@ -12,11 +12,14 @@
 
 #include "common/fail.h"
 #include "support/program_inputs.h"
+#include "support/resource_files.h"
 #include "support/temp_dir.h"
 #include "support/wad_builder.h"
 
 namespace tav {
 namespace {
+
+using wadtest::wave_file;
 
 namespace fs = std::filesystem;
 using wadtest::get32;
@@ -196,23 +199,6 @@ TEST(import_raw_lump, pads_each_lump_to_a_multiple_of_4_and_writes_the_same_byte
     EXPECT_EQ(lumps_of(first.wad), (lump_list{{"FIVE", "ABCDE"}, {"NEXT", "xyz"}}));
     compiled again = compile(both, "AGAIN.WAD");
     EXPECT_EQ(again.bytes, first.bytes);
-}
-
-// A canonical WAVE file: 8-bit mono PCM at 11025 Hz.
-std::string wave_file(const std::string& samples) {
-    std::string f = "RIFF";
-    put32(f, static_cast<int32_t>(36 + samples.size()));
-    f += "WAVEfmt ";
-    put32(f, 16);
-    put16(f, 1);  // PCM
-    put16(f, 1);  // mono
-    put32(f, 11025);
-    put32(f, 11025);
-    put16(f, 1);
-    put16(f, 8);
-    f += "data";
-    put32(f, static_cast<int32_t>(samples.size()));
-    return f + samples;
 }
 
 TEST(import_wav_sound, makes_the_sound_lump_of_a_wave_file) {

@@ -87,6 +87,23 @@ inline indexed_image read_bmp_image(const std::string& bytes) {
     return img;
 }
 
+// A canonical WAVE file: a 44-byte header, 8-bit mono PCM at 11025 Hz.
+inline std::string wave_file(const std::string& samples) {
+    std::string f = "RIFF";
+    put32(f, static_cast<int32_t>(36 + samples.size()));
+    f += "WAVEfmt ";
+    put32(f, 16);
+    put16(f, 1);  // PCM
+    put16(f, 1);  // mono
+    put32(f, 11025);
+    put32(f, 11025);
+    put16(f, 1);
+    put16(f, 8);
+    f += "data";
+    put32(f, static_cast<int32_t>(samples.size()));
+    return f + samples;
+}
+
 // A RIFF WAVE file of 16-bit PCM: `samples` holds the frames' channel values
 // one after the other.  Between the format and the data stands a LIST chunk
 // of odd length, as sound editors write one, so that the pad byte counts.
