@@ -773,6 +773,22 @@ TEST(compile_reader, fifteen_nested_includes_are_read_and_a_sixteenth_is_fatal) 
     }
 }
 
+TEST(compile_reader, a_compile_reads_at_most_10000_included_files) {
+    // Two levels of 101 INCLUDE lines each read 10,302 files.
+    std::string hundred;
+    for (int i = 0; i < 101; ++i) hundred += "INCLUDE (leaf)\n";
+    std::string top;
+    for (int i = 0; i < 101; ++i) top += "INCLUDE (mid)\n";
+    control_dir d("[LUMPS]\n" + top);
+    d.put("mid", hundred);
+    d.put("leaf", "; nothing\n");
+    auto r = d.run();
+    EXPECT_EQ(r.exit_code, 1);
+    // The 10,001st: the fourth line of the 99th mid (each mid counts 1 + 101).
+    EXPECT_TRUE(r.out.ends_with("Fatal: More than 10000 included files in line #4\n")) << r.out;
+    EXPECT_FALSE(d.exists("c.WAD"));
+}
+
 TEST(compile_reader, a_missing_include_is_fatal) {
     control_dir d("; note\n[LUMPS]\nINCLUDE (nothere)\nENDOOM (E.TXT)\n");
     d.put("c.WAD", "older c.WAD");

@@ -19,6 +19,9 @@ namespace {
 
 // INCLUDE may nest this deep below the main file.
 constexpr std::size_t max_include_depth = 15;
+// And this many files may be included in one compile: nesting alone would
+// let a small file that includes each level many times read files for ever.
+constexpr int max_includes = 10000;
 
 // One open control file of the include stack.
 struct open_file {
@@ -51,6 +54,7 @@ int read_control_files(compile_state& c, std::string& name) {
     }
     stack.push_back({std::move(*main), 0, {}});
     int highest = line_ok;
+    int includes = 0;
     std::string text;
     while (!stack.empty()) {
         open_file& f = stack.back();
@@ -69,6 +73,8 @@ int read_control_files(compile_state& c, std::string& name) {
         if (starts_with_ignoring_case(line.name, "INCLUDE") && !line.path.empty()) {
             if (stack.size() > max_include_depth)
                 fatal_line("Fatal: Include levels too deep in line #%d\n", f.line_number);
+            if (++includes > max_includes)
+                fatal_line("Fatal: More than 10000 included files in line #%d\n", f.line_number);
             std::string include_name = line.path;
             std::optional<control_text> included = open_control_file(include_name);
             if (!included) fatal_line("Fatal: Include file not found in line #%d\n", f.line_number);

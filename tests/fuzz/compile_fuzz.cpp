@@ -87,8 +87,8 @@ struct compile_dir {
         std::filesystem::create_directory(path);
     }
     ~compile_dir() {
-        std::filesystem::current_path(back);
         std::error_code ignored;
+        std::filesystem::current_path(back, ignored);
         std::filesystem::remove_all(path, ignored);
     }
 };

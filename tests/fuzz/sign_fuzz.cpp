@@ -36,7 +36,7 @@ int sign_target(bytes in) {
         if (block.pixels.size() !=
             static_cast<std::size_t>(block.stride) * static_cast<std::size_t>(block.height))
             throw std::logic_error("a sign block of the wrong size");
-        // The compiler makes a picture of every sign it renders.
+        // The compiler imports every sign it renders as a picture.
         picture p;
         encode_picture(block, 0, 0, false, p, "SIGN");
     });
