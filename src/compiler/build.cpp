@@ -186,20 +186,19 @@ void namespace_step(build& b, char letter, const char* summary, const char* fill
     if (grown) print_message(summary, grown, fill);
 }
 
-// The picture files of a table's entries in table order, for decoding them
+// The picture jobs of a table's entries in table order, for making them
 // ahead; none when a sign is drawn on the way, since an import may then read
 // a file the step itself writes first.
-std::vector<std::string> table_picture_files(const res_table& table, std::string_view dir) {
-    std::vector<std::string> files;
+template <class Make>
+std::vector<picture_job> table_picture_jobs(const res_table& table, Make&& make) {
+    std::vector<picture_job> jobs;
     for (const res_entry& e : table.entries)
         if (!e.sign.empty()) return {};
     for (const res_entry& e : table.entries) {
-        std::string name = upper_case(e.name);
-        const res_entry& first =
-            table.entries[static_cast<std::size_t>(find_res_entry(name, table))];
-        files.push_back(picture_resource_file(first, dir, name, ".BMP"));
+        std::string name = e.name;
+        if (std::optional<picture_job> job = make(name)) jobs.push_back(std::move(*job));
     }
-    return files;
+    return jobs;
 }
 
 // Each entry of `table` in table order: its sign rendered, then imported.
@@ -226,21 +225,29 @@ std::string patch_file(const build& b, const std::string& name) {
 }
 
 void patch_step(build& b) {
-    // Every sign was drawn by the texture step, so all pictures can be read ahead.
-    std::vector<std::string> names, files;
+    // Every sign was drawn by the texture step, so all pictures can be made ahead.
+    std::vector<std::string> names;
+    std::vector<picture_job> jobs;
     for (int32_t i = 0; i < b.set.pnames.count(); ++i) {
         names.push_back(upper_case(pname_at(b.set.pnames, i)));
-        files.push_back(patch_file(b, names.back()));
+        jobs.push_back({patch_file(b, names.back()),
+                        [name = names.back()](
+                            const image_file& image) -> std::optional<std::vector<unsigned char>> {
+                            // A missing picture is expected from the base WAD of the merge.
+                            if (image.block.stride <= 0) return std::nullopt;
+                            picture p;
+                            if (encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, name) !=
+                                0)
+                                return std::nullopt;
+                            return picture_lump(p);
+                        }});
     }
-    picture_queue pictures(files);
+    picture_queue pictures(jobs);
     namespace_step(b, 'P', "Info: Inserted %d PATCHES  %s        \n", blanks, [&](int32_t origin) {
         for (std::size_t i = 0; i < names.size(); ++i) {
-            image_file image = pictures.take(files[i]);
-            if (image.block.stride <= 0) continue;  // expected from the base WAD of the merge
-            picture p;
-            if (encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, names[i]) != 0)
-                continue;
-            wad_write_lump(b.out, names[i], picture_lump(p));
+            std::optional<std::vector<unsigned char>> lump = pictures.take(jobs[i]);
+            if (!lump) continue;
+            wad_write_lump(b.out, names[i], *lump);
             print_progress("Inserted %-4d PATCHES: %8s\r", b.entries() - origin, names[i]);
         }
     });
@@ -299,16 +306,25 @@ void build_wad(compile_state& c, std::string& name) {
         warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS");
     }
     if (o.sel_lumps && o.keep_others) other_lump_step(b);
-    picture_queue sprites(o.sel_sprites ? table_picture_files(t.sprites, "SPRITES")
-                                        : std::vector<std::string>{});
+    picture_queue sprites(o.sel_sprites
+                              ? table_picture_jobs(t.sprites,
+                                                   [&](std::string& n) {
+                                                       return picture_import_job(
+                                                           t.sprites, n, "SPRITES", ".BMP", false);
+                                                   })
+                              : std::vector<picture_job>{});
     if (o.sel_sprites && t.sprites.count() > 0)
         table_namespace(b, t.sprites, 'S', "[SPRITES]", "Inserted %-4d SPRITES: %8s\r",
                         "Info: Inserted %d SPRITES  %s          \n", [&](std::string& n) {
                             import_picture(t.sprites, b.out, n, "SPRITES", ".BMP", false, &sprites);
                         });
     if (o.sel_patches && b.set.pnames.count() > 0) patch_step(b);
-    picture_queue flats(o.sel_flats ? table_picture_files(t.flats, "FLATS")
-                                    : std::vector<std::string>{});
+    picture_queue flats(o.sel_flats ? table_picture_jobs(t.flats,
+                                                         [&](std::string& n) {
+                                                             return flat_import_job(
+                                                                 t.flats, n, "FLATS", ".BMP");
+                                                         })
+                                    : std::vector<picture_job>{});
     if (o.sel_flats && t.flats.count() > 0)
         table_namespace(b, t.flats, 'F', "[FLATS]", "Inserted %-3d FLATS: %8s\r",
                         "Info: Inserted %d FLATS  %s         \n", [&](std::string& n) {

@@ -30,32 +30,6 @@ std::string_view sign_directory(std::string_view tag) {
     return {};
 }
 
-// A resource's entry, its picture file and the picture read from it.
-struct entry_picture {
-    const res_entry* entry = nullptr;  // null: nothing to import
-    std::string file_name;
-    image_file image;
-};
-
-// The upper-cased name's entry and its picture; no entry when the table
-// lacks the name or the file gives no picture ("Warning: %s not made").
-entry_picture read_entry_bmp(const res_table& table, std::string& name,
-                             std::string_view default_dir, std::string_view extension,
-                             picture_queue* queue) {
-    entry_picture found;
-    name = upper_case(name);
-    int32_t at = find_res_entry(name, table);
-    if (at < 0) return found;
-    const res_entry& e = table.entries[static_cast<std::size_t>(at)];
-    found.file_name = picture_resource_file(e, default_dir, name, extension);
-    found.image = queue ? queue->take(found.file_name) : read_image(found.file_name);
-    if (found.image.block.stride <= 0)
-        print_message("Warning: %s not made\n", found.file_name.c_str());
-    else
-        found.entry = &e;
-    return found;
-}
-
 }  // namespace
 
 std::string picture_resource_file(const res_entry& e, std::string_view default_dir,
@@ -84,39 +58,89 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
     write_bmp(block, sign_bmp_name(tag, name, path));
 }
 
+std::optional<picture_job> picture_import_job(const res_table& table, std::string& name,
+                                              std::string_view default_dir,
+                                              std::string_view extension, bool auto_offsets) {
+    name = upper_case(name);
+    int32_t at = find_res_entry(name, table);
+    if (at < 0) return std::nullopt;
+    const res_entry& e = table.entries[static_cast<std::size_t>(at)];
+    picture_job job;
+    job.file = picture_resource_file(e, default_dir, name, extension);
+    job.make = [file = job.file, lump_name = name, left = e.num1, top = e.num2, auto_offsets](
+                   const image_file& image) -> std::optional<std::vector<unsigned char>> {
+        if (image.block.stride <= 0) {
+            print_message("Warning: %s not made\n", file.c_str());
+            return std::nullopt;
+        }
+        int32_t x = left, y = top;
+        // A PNG's grAb offsets count when the line gives neither number.
+        if (!auto_offsets && x == 0 && y == 0 && image.has_offsets) {
+            x = image.left;
+            y = image.top;
+        }
+        picture p;
+        if (encode_picture(image.block, x, y, auto_offsets, p, lump_name) != 0) return std::nullopt;
+        return picture_lump(p);
+    };
+    return job;
+}
+
+std::optional<picture_job> flat_import_job(const res_table& table, std::string& name,
+                                           std::string_view default_dir,
+                                           std::string_view extension) {
+    name = upper_case(name);
+    int32_t at = find_res_entry(name, table);
+    if (at < 0) return std::nullopt;
+    picture_job job;
+    job.file = picture_resource_file(table.entries[static_cast<std::size_t>(at)], default_dir, name,
+                                     extension);
+    job.make =
+        [file = job.file](const image_file& image) -> std::optional<std::vector<unsigned char>> {
+        const pixel_block& block = image.block;
+        if (block.stride <= 0) {
+            print_message("Warning: %s not made\n", file.c_str());
+            return std::nullopt;
+        }
+        if (block.width != flat_side || block.height != flat_side) {
+            print_message("Warning: %s is %d x %d, a flat must be 64 x 64\n", file.c_str(),
+                          block.width, block.height);
+            return std::nullopt;
+        }
+        std::vector<unsigned char> flat;
+        flat.reserve(flat_side * flat_side);
+        for (int y = 0; y < flat_side; ++y) {
+            auto row = block.pixels.begin() + static_cast<std::ptrdiff_t>(y) * block.stride;
+            flat.insert(flat.end(), row, row + flat_side);
+        }
+        return flat;
+    };
+    return job;
+}
+
+namespace {
+
+void import_job(wad_writer& out, const std::string& name, const std::optional<picture_job>& job,
+                picture_queue* queue) {
+    if (!job) return;
+    std::optional<std::vector<unsigned char>> lump =
+        queue ? queue->take(*job) : run_picture_job(*job);
+    if (lump) wad_write_lump(out, name, *lump);
+}
+
+}  // namespace
+
 void import_picture(const res_table& table, wad_writer& out, std::string& name,
                     std::string_view default_dir, std::string_view extension, bool auto_offsets,
                     picture_queue* queue) {
-    entry_picture found = read_entry_bmp(table, name, default_dir, extension, queue);
-    if (!found.entry) return;
-    int32_t left = found.entry->num1, top = found.entry->num2;
-    // A PNG's grAb offsets count when the line gives neither number.
-    if (!auto_offsets && left == 0 && top == 0 && found.image.has_offsets) {
-        left = found.image.left;
-        top = found.image.top;
-    }
-    picture p;
-    if (encode_picture(found.image.block, left, top, auto_offsets, p, name) != 0) return;
-    wad_write_lump(out, name, picture_lump(p));
+    std::optional<picture_job> job =
+        picture_import_job(table, name, default_dir, extension, auto_offsets);
+    import_job(out, name, job, queue);
 }
 
 void import_flat(const res_table& table, wad_writer& out, std::string& name,
                  std::string_view default_dir, std::string_view extension, picture_queue* queue) {
-    entry_picture found = read_entry_bmp(table, name, default_dir, extension, queue);
-    if (!found.entry) return;
-    const pixel_block& block = found.image.block;
-    if (block.width != flat_side || block.height != flat_side) {
-        print_message("Warning: %s is %d x %d, a flat must be 64 x 64\n", found.file_name.c_str(),
-                      block.width, block.height);
-        return;
-    }
-    std::vector<unsigned char> flat;
-    flat.reserve(flat_side * flat_side);
-    for (int y = 0; y < flat_side; ++y) {
-        auto row = block.pixels.begin() + static_cast<std::ptrdiff_t>(y) * block.stride;
-        flat.insert(flat.end(), row, row + flat_side);
-    }
-    wad_write_lump(out, name, flat);
+    import_job(out, name, flat_import_job(table, name, default_dir, extension), queue);
 }
 
 }  // namespace tav

@@ -3,6 +3,7 @@
 // 64 x 64 blocks.  The imports follow the import contract of the importers.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,17 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
 
 // Appends the picture of the BMP file of `name`, with the entry's num1 and
 // num2 as its left and top offsets, or with auto_offsets those of a wall patch.
-// With a `queue`, the picture is taken from it (decoded ahead).
+// The job of importing `name` (upper-cased in place) as a picture or a flat:
+// its picture file and how its lump is made, with the warnings of a picture
+// not made; nothing when the table lacks the name.
+std::optional<picture_job> picture_import_job(const res_table& table, std::string& name,
+                                              std::string_view default_dir,
+                                              std::string_view extension, bool auto_offsets);
+std::optional<picture_job> flat_import_job(const res_table& table, std::string& name,
+                                           std::string_view default_dir,
+                                           std::string_view extension);
+
+// With a `queue`, the lump is taken from it (made ahead).
 void import_picture(const res_table& table, wad_writer& out, std::string& name,
                     std::string_view default_dir, std::string_view extension, bool auto_offsets,
                     picture_queue* queue = nullptr);

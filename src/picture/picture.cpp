@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "common/progress.h"
 
 namespace tav {
 
@@ -18,7 +19,7 @@ bool fits_16_bits(int v) {
 }
 
 void refuse(std::string_view name, const std::string& reason) {
-    std::printf("Warning: %.*s can't be made a picture: %s\n", static_cast<int>(name.size()),
+    print_message("Warning: %.*s can't be made a picture: %s\n", static_cast<int>(name.size()),
                 name.data(), reason.c_str());
 }
 

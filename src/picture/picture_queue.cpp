@@ -7,47 +7,46 @@
 
 namespace tav {
 
-picture_queue::picture_queue(std::vector<std::string> files) : files_(std::move(files)) {
+std::optional<std::vector<unsigned char>> run_picture_job(const picture_job& job) {
+    return job.make(read_image(job.file));
+}
+
+picture_queue::picture_queue(std::vector<picture_job> jobs) : jobs_list_(std::move(jobs)) {
     unsigned processors = std::thread::hardware_concurrency();
-    if (processors < 2 || files_.size() < 2) return;
+    if (processors < 2 || jobs_list_.size() < 2) return;
     unsigned threads = std::min(processors - 1, 8u);
     depth_ = 2 * static_cast<std::size_t>(threads);
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
-    while (ahead_.size() < depth_ && next_ < files_.size()) launch_next();
+    while (ahead_.size() < depth_ && next_ < jobs_list_.size()) launch_next();
 }
 
 picture_queue::~picture_queue() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
-        jobs_.clear();
+        tasks_.clear();
     }
     changed_.notify_all();
     for (std::thread& t : workers_) t.join();
 }
 
 void picture_queue::launch_next() {
+    const picture_job& job = jobs_list_[next_++];
     pending p;
-    p.file = files_[next_++];
-    std::optional<std::vector<unsigned char>> bytes = host::read_file(p.file);
-    p.read = bytes.has_value();
-    // Only compressed pictures are worth a worker; a BMP is mostly a copy.
-    static constexpr unsigned char png_signature[4] = {0x89, 'P', 'N', 'G'};
-    bool compressed = p.read && bytes->size() >= sizeof png_signature &&
-                      std::equal(png_signature, png_signature + 4, bytes->begin());
-    if (p.read && !compressed) p.bytes = std::move(*bytes);
-    if (compressed) {
-        std::packaged_task<decoded()> job([data = std::move(*bytes), file = p.file] {
-            decoded d;
+    p.file = job.file;
+    std::optional<std::vector<unsigned char>> bytes = host::read_file(job.file);
+    if (bytes) {
+        std::packaged_task<made()> task([data = std::move(*bytes), &job] {
+            made m;
             message_capture capture;
-            d.image = decode_image(data, file);
-            d.messages = std::move(capture.text);
-            return d;
+            m.lump = job.make(decode_image(data, job.file));
+            m.messages = std::move(capture.text);
+            return m;
         });
-        p.result = job.get_future();
+        p.result = task.get_future();
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            jobs_.push_back(std::move(job));
+            tasks_.push_back(std::move(task));
         }
         changed_.notify_one();
     }
@@ -56,28 +55,27 @@ void picture_queue::launch_next() {
 
 void picture_queue::work() {
     for (;;) {
-        std::packaged_task<decoded()> job;
+        std::packaged_task<made()> job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            changed_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            if (tasks_.empty()) return;
+            job = std::move(tasks_.front());
+            tasks_.pop_front();
         }
         job();
     }
 }
 
-image_file picture_queue::take(const std::string& file) {
-    if (ahead_.empty() || ahead_.front().file != file) return read_image(file);
+std::optional<std::vector<unsigned char>> picture_queue::take(const picture_job& job) {
+    if (ahead_.empty() || ahead_.front().file != job.file) return run_picture_job(job);
     pending p = std::move(ahead_.front());
     ahead_.pop_front();
-    if (next_ < files_.size()) launch_next();
-    if (!p.read) return read_image(file);  // prints why it can't be read
-    if (!p.result.valid()) return decode_image(p.bytes, file);
-    decoded d = p.result.get();            // an exception of the decoding comes out here
-    if (!d.messages.empty()) print_message("%s", d.messages.c_str());
-    return std::move(d.image);
+    if (next_ < jobs_list_.size()) launch_next();
+    if (!p.result.valid()) return run_picture_job(job);  // prints why it can't be read
+    made m = p.result.get();  // an exception of the making comes out here
+    if (!m.messages.empty()) print_message("%s", m.messages.c_str());
+    return std::move(m.lump);
 }
 
 }  // namespace tav

@@ -1,9 +1,9 @@
-// Pictures decoded ahead: while the build writes one picture, the next few
-// are decoded on worker threads.  Files are read on the calling thread, in
-// order, so every input is still read once and in sequence; only the
-// decoding (inflate, colour matching) runs beside it.  Each picture's
-// messages are printed when it is taken, where reading it in place would
-// have printed them.
+// Pictures made ahead: while the build writes one picture's lump, the next
+// few are decoded and made into lumps on worker threads.  Files are read on
+// the calling thread, in order, so every input is still read once and in
+// sequence; only the decoding and encoding run beside it.  Each picture's
+// messages are printed when it is taken, where making it in place would have
+// printed them.
 #pragma once
 
 #include <condition_variable>
@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,42 +21,53 @@
 
 namespace tav {
 
+// What is made of one picture: the lump to write, or nothing.  It may run on
+// a worker thread, so it may touch only what it holds; its messages go
+// through print_message.
+using lump_maker = std::function<std::optional<std::vector<unsigned char>>(const image_file&)>;
+
+struct picture_job {
+    std::string file;
+    lump_maker make;
+};
+
+// The job done in place: the file read (read_image), then made.
+std::optional<std::vector<unsigned char>> run_picture_job(const picture_job& job);
+
 class picture_queue {
   public:
-    // `files` in the order they will be taken.  With fewer than two
-    // processors nothing is decoded ahead.
-    explicit picture_queue(std::vector<std::string> files);
+    // `jobs` in the order they will be taken.  With fewer than two
+    // processors nothing is made ahead.
+    explicit picture_queue(std::vector<picture_job> jobs);
     ~picture_queue();
     picture_queue(const picture_queue&) = delete;
     picture_queue& operator=(const picture_queue&) = delete;
 
-    // The picture of `file`: decoded ahead when it is the next of the list,
-    // else read now (as read_image does).
-    image_file take(const std::string& file);
+    // The lump of `job`: made ahead when it is the next of the list (by its
+    // file), else made now.
+    std::optional<std::vector<unsigned char>> take(const picture_job& job);
 
   private:
-    struct decoded {
-        image_file image;
+    struct made {
+        std::optional<std::vector<unsigned char>> lump;
         std::string messages;
     };
     struct pending {
         std::string file;
-        bool read = false;                 // the file was read; else it is read again when taken
-        std::vector<unsigned char> bytes;  // a picture cheap to decode, decoded when taken
-        std::future<decoded> result;       // else its decoding on a worker
+        std::future<made> result;  // none when the file could not be read
     };
 
     void launch_next();
     void work();
 
-    std::vector<std::string> files_;
-    std::size_t next_ = 0;  // the first file not yet launched
+    std::vector<picture_job> jobs_list_;
+    std::size_t next_ = 0;  // the first job not yet launched
     std::size_t depth_ = 0;
     std::deque<pending> ahead_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::packaged_task<decoded()>> jobs_;
+    std::deque<std::packaged_task<made()>> tasks_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/progress.h"
 #include "support/png_files.h"
 #include "support/resource_files.h"
 #include "support/temp_dir.h"
@@ -42,39 +43,57 @@ TEST(picture_queue, gives_what_read_image_gives_with_the_messages_in_order) {
             wadtest::write_file(file, wadtest::png_bytes(p));
         }
     }
+    // Each picture made into a picture lump, with a word when there is none.
+    std::vector<picture_job> jobs;
+    for (const std::string& f : files)
+        jobs.push_back(
+            {f, [f](const image_file& image) -> std::optional<std::vector<unsigned char>> {
+                 picture p;
+                 if (image.block.stride <= 0 ||
+                     encode_picture(image.block, 1, 2, false, p, "X") != 0) {
+                     print_message("no lump of %s\n", f.c_str());
+                     return std::nullopt;
+                 }
+                 return picture_lump(p);
+             }});
+    using made = std::pair<std::optional<std::vector<unsigned char>>, std::string>;
     auto capture = [](auto&& f) {
         testing::internal::CaptureStdout();
-        auto result = f();
-        return std::make_pair(result, testing::internal::GetCapturedStdout());
+        auto lump = f();
+        return made(lump, testing::internal::GetCapturedStdout());
     };
-    std::vector<std::pair<image_file, std::string>> direct, queued;
-    for (const std::string& f : files) direct.push_back(capture([&] { return read_image(f); }));
+    std::vector<made> direct, queued;
+    for (const picture_job& j : jobs) direct.push_back(capture([&] { return run_picture_job(j); }));
     {
-        picture_queue q(files);
-        for (const std::string& f : files) queued.push_back(capture([&] { return q.take(f); }));
+        picture_queue q(jobs);
+        for (const picture_job& j : jobs) queued.push_back(capture([&] { return q.take(j); }));
     }
     ASSERT_EQ(queued.size(), direct.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         EXPECT_EQ(queued[i].second, direct[i].second) << i;
-        EXPECT_EQ(queued[i].first.block.pixels, direct[i].first.block.pixels) << i;
-        EXPECT_EQ(queued[i].first.block.width, direct[i].first.block.width) << i;
-        EXPECT_EQ(queued[i].first.block.stride, direct[i].first.block.stride) << i;
+        EXPECT_EQ(queued[i].first, direct[i].first) << i;
     }
     EXPECT_NE(direct[5].second.find("not supplied"), std::string::npos);
+    EXPECT_NE(direct[5].second.find("no lump of"), std::string::npos);
     EXPECT_NE(direct[8].second.find("not a usable PNG file"), std::string::npos);
-    EXPECT_GT(direct[1].first.block.width, 0);
+    EXPECT_TRUE(direct[1].first.has_value());
+    EXPECT_TRUE(direct[2].first.has_value());
 }
 
-TEST(picture_queue, a_file_out_of_turn_is_read_at_once) {
+TEST(picture_queue, a_job_out_of_turn_is_made_at_once) {
     wadtest::temp_dir t;
     std::string a = (t / "A").string(), b = (t / "B").string();
     wadtest::write_file(
         a, wadtest::bmp_bytes(wadtest::make_image(4, 1, [](int x, int) { return x; }), ""));
     wadtest::write_file(
         b, wadtest::bmp_bytes(wadtest::make_image(2, 1, [](int x, int) { return x; }), ""));
-    picture_queue q({a, b});
-    EXPECT_EQ(q.take(b).block.width, 2);  // not the next of the list
-    EXPECT_EQ(q.take(a).block.width, 4);
+    auto width_of = [](const image_file& image) -> std::optional<std::vector<unsigned char>> {
+        return std::vector<unsigned char>(static_cast<std::size_t>(image.block.width));
+    };
+    std::vector<picture_job> jobs{{a, width_of}, {b, width_of}};
+    picture_queue q(jobs);
+    EXPECT_EQ(q.take(jobs[1])->size(), 2u);  // not the next of the list
+    EXPECT_EQ(q.take(jobs[0])->size(), 4u);
 }
 
 }  // namespace
