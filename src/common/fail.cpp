@@ -4,7 +4,9 @@
 
 namespace tav {
 
-void end_run(int code) { throw run_end{code}; }
+void end_run(int code) {
+    throw run_end{code};
+}
 
 void assertion_failed(const char* module, int line, const char* text) {
     std::fflush(stdout);

@@ -36,7 +36,7 @@ bool known_info_size(uint32_t size) {
 
 void refuse(std::string_view path, const std::string& reason) {
     print_message("Warning: %.*s is not a usable BMP: %s\n", static_cast<int>(path.size()),
-                path.data(), reason.c_str());
+                  path.data(), reason.c_str());
 }
 
 }  // namespace

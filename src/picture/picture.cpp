@@ -20,7 +20,7 @@ bool fits_16_bits(int v) {
 
 void refuse(std::string_view name, const std::string& reason) {
     print_message("Warning: %.*s can't be made a picture: %s\n", static_cast<int>(name.size()),
-                name.data(), reason.c_str());
+                  name.data(), reason.c_str());
 }
 
 }  // namespace
