@@ -186,30 +186,31 @@ void namespace_step(build& b, char letter, const char* summary, const char* fill
     if (grown) print_message(summary, grown, fill);
 }
 
-// The picture jobs of a table's entries in table order, for making them
-// ahead; none when a sign is drawn on the way, since an import may then read
-// a file the step itself writes first.
-template <class Make>
-std::vector<picture_job> table_picture_jobs(const res_table& table, Make&& make) {
-    std::vector<picture_job> jobs;
-    for (const res_entry& e : table.entries)
-        if (!e.sign.empty()) return {};
-    for (const res_entry& e : table.entries) {
-        std::string name = e.name;
-        if (std::optional<picture_job> job = make(name)) jobs.push_back(std::move(*job));
-    }
-    return jobs;
-}
-
-// Each entry of `table` in table order: its sign rendered, then imported.
-template <class Import>
+// Each entry of `table` in table order: its sign rendered, then its picture
+// imported by the job `make_job` gives for its name (the entry's own name,
+// upper-cased in place, as the listing shows it).  The pictures are made
+// ahead on workers, unless a sign is drawn on the way: an import may then
+// read a file the step itself writes first.
+template <class MakeJob>
 void table_namespace(build& b, res_table& table, char letter, const char* tag, const char* progress,
-                     const char* summary, Import&& import) {
+                     const char* summary, MakeJob&& make_job) {
+    bool signs = false;
+    for (const res_entry& e : table.entries) signs = signs || !e.sign.empty();
+    std::vector<std::optional<picture_job>> jobs;
+    if (!signs)
+        for (res_entry& e : table.entries) jobs.push_back(make_job(e.name));
+    std::vector<picture_job> ahead;
+    for (const std::optional<picture_job>& job : jobs)
+        if (job) ahead.push_back(*job);
+    picture_queue pictures(std::move(ahead));
     namespace_step(b, letter, summary, blanks, [&](int32_t origin) {
-        for (res_entry& e : table.entries) {
+        for (std::size_t i = 0; i < table.entries.size(); ++i) {
+            res_entry& e = table.entries[i];
             if (!e.sign.empty()) make_sign_bmp(b.c.fonts, b.c.opts, tag, 0, e.name, e.path, e.sign);
-            // The entry's own name, upper-cased in place, as the listing shows it.
-            import(e.name);
+            std::optional<picture_job> job = signs ? make_job(e.name) : jobs[i];
+            std::optional<std::vector<unsigned char>> lump;
+            if (job) lump = signs ? run_picture_job(*job) : pictures.take(*job);
+            if (lump) wad_write_lump(b.out, e.name, *lump);
             print_progress(progress, b.entries() - origin, e.name);
         }
     });
@@ -306,29 +307,16 @@ void build_wad(compile_state& c, std::string& name) {
         warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS");
     }
     if (o.sel_lumps && o.keep_others) other_lump_step(b);
-    picture_queue sprites(o.sel_sprites
-                              ? table_picture_jobs(t.sprites,
-                                                   [&](std::string& n) {
-                                                       return picture_import_job(
-                                                           t.sprites, n, "SPRITES", ".BMP", false);
-                                                   })
-                              : std::vector<picture_job>{});
     if (o.sel_sprites && t.sprites.count() > 0)
         table_namespace(b, t.sprites, 'S', "[SPRITES]", "Inserted %-4d SPRITES: %8s\r",
                         "Info: Inserted %d SPRITES  %s          \n", [&](std::string& n) {
-                            import_picture(t.sprites, b.out, n, "SPRITES", ".BMP", false, &sprites);
+                            return picture_import_job(t.sprites, n, "SPRITES", ".BMP", false);
                         });
     if (o.sel_patches && b.set.pnames.count() > 0) patch_step(b);
-    picture_queue flats(o.sel_flats ? table_picture_jobs(t.flats,
-                                                         [&](std::string& n) {
-                                                             return flat_import_job(
-                                                                 t.flats, n, "FLATS", ".BMP");
-                                                         })
-                                    : std::vector<picture_job>{});
     if (o.sel_flats && t.flats.count() > 0)
         table_namespace(b, t.flats, 'F', "[FLATS]", "Inserted %-3d FLATS: %8s\r",
                         "Info: Inserted %d FLATS  %s         \n", [&](std::string& n) {
-                            import_flat(t.flats, b.out, n, "FLATS", ".BMP", &flats);
+                            return flat_import_job(t.flats, n, "FLATS", ".BMP");
                         });
 
     int32_t count = b.entries();

@@ -119,12 +119,10 @@ std::string compile_control_file(run_state& run, const std::string& control_name
 }
 
 std::string compiled_wad_name(const std::string& control_name) {
-    std::string name = control_name;
-    if (open_control_file(name))
-        set_extension(name, ".WAD");
-    else
-        name = control_name;
-    return name;
+    std::optional<std::string> found = find_control_file(control_name);
+    if (!found) return control_name;
+    set_extension(*found, ".WAD");
+    return *found;
 }
 
 }  // namespace tav

@@ -1,5 +1,7 @@
 #include "compiler/control_file.h"
 
+#include <vector>
+
 #include "platform/file_names.h"
 #include "platform/host.h"
 
@@ -24,14 +26,30 @@ std::size_t line_end(const std::string& s, std::size_t at) {
     return 0;
 }
 
+// The names a control file is looked for under, in order: as spelled, then
+// with the extension .SGN, then .RES.
+std::vector<std::string> control_file_forms(const std::string& name) {
+    std::vector<std::string> forms{name};
+    for (const char* ext : {".SGN", ".RES"}) {
+        forms.push_back(forms.back());
+        set_extension(forms.back(), ext);
+    }
+    return forms;
+}
+
 }  // namespace
 
 std::optional<control_text> open_control_file(std::string& name) {
-    if (std::optional<control_text> t = read_text(name)) return t;
-    for (const char* ext : {".SGN", ".RES"}) {
-        set_extension(name, ext);
+    for (const std::string& form : control_file_forms(name)) {
+        name = form;
         if (std::optional<control_text> t = read_text(name)) return t;
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> find_control_file(const std::string& name) {
+    for (const std::string& form : control_file_forms(name))
+        if (host::file_exists(form) && !host::is_directory(form)) return form;
     return std::nullopt;
 }
 

@@ -23,6 +23,10 @@ struct control_text {
 // is skipped.
 std::optional<control_text> open_control_file(std::string& name);
 
+// The form of `name` under which open_control_file would find the file, found
+// without reading it; nothing when no form names a file.
+std::optional<std::string> find_control_file(const std::string& name);
+
 // The next line, without its line end (LF, or CR LF as DOS writes it).  False
 // at the end of the text.
 bool read_control_line(control_text& t, std::string& line);

@@ -35,9 +35,9 @@ std::string_view sign_directory(std::string_view tag) {
 std::string picture_resource_file(const res_entry& e, std::string_view default_dir,
                                   std::string_view name, std::string_view extension) {
     std::string file = resource_file_name(e, default_dir, name, extension);
-    // A path that names a file is read as it is; by the default rule a
-    // missing NAME.BMP may be a NAME.PNG.
-    if (e.path.empty() || host::is_directory(e.path)) file = picture_file(file);
+    // A path that names a file is read as it is (the file is the path
+    // itself); by the default rule a missing NAME.BMP may be a NAME.PNG.
+    if (file != e.path) file = picture_file(file);
     return file;
 }
 
@@ -61,10 +61,9 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
 std::optional<picture_job> picture_import_job(const res_table& table, std::string& name,
                                               std::string_view default_dir,
                                               std::string_view extension, bool auto_offsets) {
-    name = upper_case(name);
-    int32_t at = find_res_entry(name, table);
-    if (at < 0) return std::nullopt;
-    const res_entry& e = table.entries[static_cast<std::size_t>(at)];
+    const res_entry* entry = find_import_entry(table, name);
+    if (!entry) return std::nullopt;
+    const res_entry& e = *entry;
     picture_job job;
     job.file = picture_resource_file(e, default_dir, name, extension);
     job.make = [file = job.file, lump_name = name, left = e.num1, top = e.num2, auto_offsets](
@@ -89,12 +88,10 @@ std::optional<picture_job> picture_import_job(const res_table& table, std::strin
 std::optional<picture_job> flat_import_job(const res_table& table, std::string& name,
                                            std::string_view default_dir,
                                            std::string_view extension) {
-    name = upper_case(name);
-    int32_t at = find_res_entry(name, table);
-    if (at < 0) return std::nullopt;
+    const res_entry* e = find_import_entry(table, name);
+    if (!e) return std::nullopt;
     picture_job job;
-    job.file = picture_resource_file(table.entries[static_cast<std::size_t>(at)], default_dir, name,
-                                     extension);
+    job.file = picture_resource_file(*e, default_dir, name, extension);
     job.make =
         [file = job.file](const image_file& image) -> std::optional<std::vector<unsigned char>> {
         const pixel_block& block = image.block;
@@ -120,27 +117,22 @@ std::optional<picture_job> flat_import_job(const res_table& table, std::string& 
 
 namespace {
 
-void import_job(wad_writer& out, const std::string& name, const std::optional<picture_job>& job,
-                picture_queue* queue) {
+void import_job(wad_writer& out, const std::string& name, const std::optional<picture_job>& job) {
     if (!job) return;
-    std::optional<std::vector<unsigned char>> lump =
-        queue ? queue->take(*job) : run_picture_job(*job);
-    if (lump) wad_write_lump(out, name, *lump);
+    if (std::optional<std::vector<unsigned char>> lump = run_picture_job(*job))
+        wad_write_lump(out, name, *lump);
 }
 
 }  // namespace
 
 void import_picture(const res_table& table, wad_writer& out, std::string& name,
-                    std::string_view default_dir, std::string_view extension, bool auto_offsets,
-                    picture_queue* queue) {
-    std::optional<picture_job> job =
-        picture_import_job(table, name, default_dir, extension, auto_offsets);
-    import_job(out, name, job, queue);
+                    std::string_view default_dir, std::string_view extension, bool auto_offsets) {
+    import_job(out, name, picture_import_job(table, name, default_dir, extension, auto_offsets));
 }
 
 void import_flat(const res_table& table, wad_writer& out, std::string& name,
-                 std::string_view default_dir, std::string_view extension, picture_queue* queue) {
-    import_job(out, name, flat_import_job(table, name, default_dir, extension), queue);
+                 std::string_view default_dir, std::string_view extension) {
+    import_job(out, name, flat_import_job(table, name, default_dir, extension));
 }
 
 }  // namespace tav

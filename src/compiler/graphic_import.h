@@ -46,14 +46,11 @@ std::optional<picture_job> flat_import_job(const res_table& table, std::string& 
                                            std::string_view default_dir,
                                            std::string_view extension);
 
-// With a `queue`, the lump is taken from it (made ahead).
 void import_picture(const res_table& table, wad_writer& out, std::string& name,
-                    std::string_view default_dir, std::string_view extension, bool auto_offsets,
-                    picture_queue* queue = nullptr);
+                    std::string_view default_dir, std::string_view extension, bool auto_offsets);
 
 // Appends the 64 x 64 block of the BMP file of `name` as a flat of 4096 bytes.
 void import_flat(const res_table& table, wad_writer& out, std::string& name,
-                 std::string_view default_dir, std::string_view extension,
-                 picture_queue* queue = nullptr);
+                 std::string_view default_dir, std::string_view extension);
 
 }  // namespace tav

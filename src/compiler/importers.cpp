@@ -15,19 +15,18 @@ namespace tav {
 
 namespace {
 
-// The entry of the upper-cased `name`, or null when the table lacks it.
-const res_entry* find_entry(const res_table& table, std::string& name) {
-    name = upper_case(name);
-    int32_t found = find_res_entry(name, table);
-    return found < 0 ? nullptr : &table.entries[static_cast<std::size_t>(found)];
-}
-
 [[noreturn]] void level_fatal(const char* format, const std::string& file_name) {
     print_message(format, file_name.c_str());
     end_run(exit_error);
 }
 
 }  // namespace
+
+const res_entry* find_import_entry(const res_table& table, std::string& name) {
+    name = upper_case(name);
+    int32_t found = find_res_entry(name, table);
+    return found < 0 ? nullptr : &table.entries[static_cast<std::size_t>(found)];
+}
 
 std::string resource_file_name(const res_entry& e, std::string_view default_dir,
                                std::string_view name, std::string_view extension) {
@@ -48,7 +47,7 @@ struct resource_bytes {
 std::optional<resource_bytes> read_entry_file(const res_table& table, std::string& name,
                                               std::string_view default_dir,
                                               std::string_view extension) {
-    const res_entry* e = find_entry(table, name);
+    const res_entry* e = find_import_entry(table, name);
     if (!e) return std::nullopt;
     resource_bytes r{resource_file_name(*e, default_dir, name, extension), {}};
     std::optional<std::vector<unsigned char>> data = host::read_file(r.file_name);
@@ -79,7 +78,7 @@ void import_wav_sound(const res_table& table, wad_writer& out, std::string& name
 
 void import_level(const res_table& table, wad_writer& out, std::string& name,
                   std::string_view default_dir, std::string_view extension) {
-    const res_entry* e = find_entry(table, name);
+    const res_entry* e = find_import_entry(table, name);
     if (!e) return;
     wad_file in;
     in.name = resource_file_name(*e, default_dir, name, extension);

@@ -22,6 +22,10 @@
 
 namespace tav {
 
+// The entry that an import of `name` uses: the first of the name, which is
+// turned to upper case in place; null when the table lacks it.
+const res_entry* find_import_entry(const res_table& table, std::string& name);
+
 // The file of a resource: the entry's path when it names a file; the path, a
 // backslash, the name and `extension` when it names a directory; else
 // `default_dir`, a backslash, the name and `extension`.  Characters DOS names
