@@ -1,6 +1,7 @@
 #include "picture/picture_queue.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/progress.h"
 #include "platform/host.h"
@@ -14,8 +15,9 @@ std::optional<std::vector<unsigned char>> run_picture_job(const picture_job& job
 picture_queue::picture_queue(std::vector<picture_job> jobs) : jobs_list_(std::move(jobs)) {
     unsigned processors = std::thread::hardware_concurrency();
     if (processors < 2 || jobs_list_.size() < 2) return;
-    unsigned threads = std::min(processors - 1, 8u);
-    depth_ = 2 * static_cast<std::size_t>(threads);
+    unsigned threads = std::min(processors - 1, 4u);
+    depth_ = 4 * static_cast<std::size_t>(threads);
+    wake_batch_ = std::max<std::size_t>(1, depth_ / 2);
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
     while (ahead_.size() < depth_ && next_ < jobs_list_.size()) launch_next();
 }
@@ -44,11 +46,16 @@ void picture_queue::launch_next() {
             return m;
         });
         p.result = task.get_future();
+        bool wake;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             tasks_.push_back(std::move(task));
+            wake = tasks_.size() >= wake_batch_;
         }
-        changed_.notify_one();
+        // Waking a sleeping worker costs the reading thread a system call, so
+        // workers are woken for a few tasks at a time, and by take() when the
+        // lump it needs is not yet made.
+        if (wake) changed_.notify_one();
     }
     ahead_.push_back(std::move(p));
 }
@@ -73,6 +80,8 @@ std::optional<std::vector<unsigned char>> picture_queue::take(const picture_job&
     ahead_.pop_front();
     if (next_ < jobs_list_.size()) launch_next();
     if (!p.result.valid()) return run_picture_job(job);  // prints why it can't be read
+    if (p.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        changed_.notify_all();
     made m = p.result.get();  // an exception of the making comes out here
     if (!m.messages.empty()) print_message("%s", m.messages.c_str());
     return std::move(m.lump);

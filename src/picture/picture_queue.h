@@ -63,6 +63,7 @@ class picture_queue {
     std::vector<picture_job> jobs_list_;
     std::size_t next_ = 0;  // the first job not yet launched
     std::size_t depth_ = 0;
+    std::size_t wake_batch_ = 1;  // tasks queued before a worker is woken
     std::deque<pending> ahead_;
 
     std::mutex mutex_;

@@ -22,6 +22,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -263,18 +264,51 @@ bool is_absolute_path_argument(std::string_view arg) {
 #endif
 }
 
+#ifndef _WIN32
+namespace {
+
+// A descriptor closed when it goes out of scope.
+struct descriptor {
+    int fd = -1;
+    ~descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+}  // namespace
+#endif
+
 std::optional<std::vector<unsigned char>> read_file(std::string_view name) {
+#ifdef _WIN32
     file_ptr f = open_read(name);
     if (!f) return std::nullopt;
-    int64_t size = stream_size(f.get());  // -1 for a directory, which opens on POSIX
+    int64_t size = stream_size(f.get());
     if (size < 0) return std::nullopt;
+#else
+    // A compile reads thousands of small files: one open, one fstat and one
+    // read straight into the buffer each, without a stream's own buffer.
+    descriptor d{open(posix_spelling(name).c_str(), O_RDONLY | O_CLOEXEC)};
+    if (d.fd < 0) d.fd = open(resolve(name).string().c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (d.fd < 0 || fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    int64_t size = st.st_size;
+#endif
     std::vector<unsigned char> data;
     try {
         data.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+#ifdef _WIN32
     if (std::fread(data.data(), 1, data.size(), f.get()) != data.size()) return std::nullopt;
+#else
+    for (std::size_t done = 0; done < data.size();) {
+        ssize_t got = read(d.fd, data.data() + done, data.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return std::nullopt;  // an error, or the file cut short meanwhile
+        done += static_cast<std::size_t>(got);
+    }
+#endif
     return data;
 }
 

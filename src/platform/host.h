@@ -68,7 +68,8 @@ bool file_exists(std::string_view name);
 bool is_absolute_path_argument(std::string_view arg);
 
 // The whole content of a file, read with one open and one read; nothing when
-// it won't open, is a directory, or can't be read.
+// it won't open, is a directory (on POSIX hosts any file that is not a
+// regular file), or can't be read.
 std::optional<std::vector<unsigned char>> read_file(std::string_view name);
 
 // The size of an open stream's file, or -1 when it can't be told.  The stream's

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "support/run_tav.h"
@@ -48,6 +50,31 @@ TEST(resolve, exact_match_wins_and_ambiguous_names_are_not_found) {
     std::string root = t.path.string() + "/";
     EXPECT_EQ(resolve(root + "A.wad"), t / "A.wad");
     EXPECT_FALSE(open_read(root + "A.WAD"));
+}
+
+TEST(read_file, whole_files_of_any_size_and_nothing_for_what_is_no_file) {
+    wadtest::temp_dir t;
+    std::filesystem::create_directories(t / "Dir");
+    std::string big(3 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+    wadtest::write_file(t / "Dir" / "Big.bin", big);
+    wadtest::write_file(t / "empty", "");
+    std::string root = t.path.string();
+    struct {
+        std::string name;
+        std::optional<std::string> content;
+    } cases[] = {{root + "\\dir\\BIG.BIN", big},
+                 {root + "/empty", std::string()},
+                 {root + "/missing", std::nullopt},
+                 {root + "/Dir", std::nullopt},
+                 {"/dev/null", std::nullopt}};
+    for (const auto& c : cases) {
+        std::optional<std::vector<unsigned char>> got = read_file(c.name);
+        ASSERT_EQ(got.has_value(), c.content.has_value()) << c.name;
+        if (got) {
+            EXPECT_TRUE(std::string(got->begin(), got->end()) == *c.content) << c.name;
+        }
+    }
 }
 
 TEST(make_directory, creates_once_whatever_the_case) {
