@@ -15,7 +15,7 @@ std::optional<std::vector<unsigned char>> run_picture_job(const picture_job& job
 picture_queue::picture_queue(std::vector<picture_job> jobs) : jobs_list_(std::move(jobs)) {
     unsigned processors = std::thread::hardware_concurrency();
     if (processors < 2 || jobs_list_.size() < 2) return;
-    unsigned threads = std::min(processors - 1, 4u);
+    unsigned threads = std::min(processors - 1, 8u);
     depth_ = 4 * static_cast<std::size_t>(threads);
     wake_batch_ = std::max<std::size_t>(1, depth_ / 2);
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
