@@ -287,8 +287,11 @@ std::optional<std::vector<unsigned char>> read_file(std::string_view name) {
 #else
     // A compile reads thousands of small files: one open, one fstat and one
     // read straight into the buffer each, without a stream's own buffer.
-    descriptor d{open(posix_spelling(name).c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0) d.fd = open(resolve(name).string().c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK keeps a FIFO from holding the open until a writer comes; it
+    // does not change how a regular file reads.
+    constexpr int how = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    descriptor d{open(posix_spelling(name).c_str(), how)};
+    if (d.fd < 0) d.fd = open(resolve(name).string().c_str(), how);
     struct stat st;
     if (d.fd < 0 || fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     int64_t size = st.st_size;
