@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/control_dir.h"
 #include "support/picture_decoder.h"
 #include "support/resource_files.h"
 #include "support/run_tav.h"
@@ -23,15 +24,16 @@ using wadtest::wave_file;
 
 namespace fs = std::filesystem;
 using wadtest::contains;
-using wadtest::find_entry;
+using wadtest::control_dir;
+using wadtest::lump_of;
 using wadtest::names_of;
 using wadtest::parse_wad;
 using wadtest::parsed_wad;
+using wadtest::picture_of;
 using wadtest::put16;
 using wadtest::put32;
 using wadtest::read_file;
 using wadtest::run_tav;
-using wadtest::tav_run;
 using wadtest::temp_dir;
 using wadtest::write_file;
 using names = std::vector<std::string>;
@@ -121,51 +123,6 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-// A fresh directory holding an empty base WAD and the control file c.res,
-// compiled as the patch input of `tav base.wad c.res out`.
-struct control_dir {
-    temp_dir t;
-
-    explicit control_dir(const std::string& control) {
-        write_file(t / "base.wad", empty_wad);
-        write_file(t / "c.res", control);
-    }
-
-    // Writes `bytes` to `relative` (a native path), making its directories.
-    void put(const std::string& relative, const std::string& bytes) const {
-        fs::path p = t / relative;
-        fs::create_directories(p.parent_path());
-        write_file(p, bytes);
-    }
-
-    // The patches the merge finds in the base: a patch name that the compiled
-    // WAD lists but holds no picture of must come from there.
-    void base_patches(const names& patches) const {
-        write_file(t / "base.wad",
-                   wadtest::wad_bytes({{"PNAMES", wadtest::pnames_bytes(patches)}}));
-    }
-
-    tav_run run(names options = {}) const {
-        options.insert(options.end(), {"base.wad", "c.res", "out"});
-        return run_tav(t.path, options);
-    }
-
-    std::string wad_bytes() const { return read_file(t / "c.WAD"); }
-    parsed_wad wad() const { return parse_wad(wad_bytes()); }
-    bool exists(const std::string& relative) const { return fs::exists(t / relative); }
-};
-
-const wadtest::entry& lump_of(const parsed_wad& w, const std::string& name) {
-    const wadtest::entry* e = find_entry(w, name);
-    if (!e) throw std::runtime_error(name + " is not in the WAD");
-    return *e;
-}
-
-wadtest::decoded_picture picture_of(const parsed_wad& w, const std::string& name) {
-    const std::string& data = lump_of(w, name).data;
-    return wadtest::decode_picture(std::vector<unsigned char>(data.begin(), data.end()));
-}
-
 // True when the picture shows the image of bmp_file(width, height, seed).
 bool shows_bmp(const wadtest::decoded_picture& p, int width, int height, int seed) {
     if (p.width != width || p.height != height) return false;
@@ -181,7 +138,7 @@ TEST(compile_build, comments_and_blank_lines_give_a_header_and_an_empty_director
     control_dir d("; nothing but comments\r\n\r\n  \t\n   ; indented comment\n*\n* ; note\n");
     auto r = d.run();
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_EQ(d.wad_bytes(), std::string("PWAD\0\0\0\0\x0c\0\0\0", 12));
+    EXPECT_EQ(d.compiled_bytes(), std::string("PWAD\0\0\0\0\x0c\0\0\0", 12));
     EXPECT_TRUE(contains(r.out, "Info: Control lines read sucessfully: 0\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "Info: Inserted 0 Directory Entries at CH\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "Info: Control file converted to wad: c.WAD\n")) << r.out;
@@ -396,7 +353,7 @@ TEST(compile_build, output_follows_the_catalogue_and_each_lump_holds_its_file) {
     char directory_line[64];
     std::snprintf(directory_line, sizeof directory_line,
                   "Info: Inserted %zu Directory Entries at %XH\n", w.entries.size(),
-                  static_cast<unsigned>(wadtest::get32(d.wad_bytes(), 8)));
+                  static_cast<unsigned>(wadtest::get32(d.compiled_bytes(), 8)));
     EXPECT_TRUE(contains(r.out, directory_line)) << r.out;
 
     struct {
@@ -489,7 +446,7 @@ TEST(compile_build, lumps_start_on_multiples_of_4_with_zero_padding) {
     put_every_class_files(d);
     auto r = d.run();
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    std::string bytes = d.wad_bytes();
+    std::string bytes = d.compiled_bytes();
     parsed_wad w = parse_wad(bytes);
     int32_t next = 12;  // where the next lump belongs
     for (const wadtest::entry& e : w.entries) {
@@ -515,11 +472,11 @@ TEST(compile_build, compiling_twice_gives_the_same_bytes) {
     d.put("c.res", std::string(every_class) + "[GRAPHICS]\nCREDIT = HELLO\n");
     auto first = d.run();
     ASSERT_EQ(first.exit_code, 0) << first.out;
-    std::string compiled = d.wad_bytes();
+    std::string compiled = d.compiled_bytes();
     std::string merged = read_file(d.t / "out.WAD");
     auto second = d.run();
     ASSERT_EQ(second.exit_code, 0) << second.out;
-    EXPECT_EQ(d.wad_bytes(), compiled);
+    EXPECT_EQ(d.compiled_bytes(), compiled);
     EXPECT_EQ(read_file(d.t / "out.WAD"), merged);
     EXPECT_EQ(second.out, first.out);
 }
@@ -574,7 +531,7 @@ TEST(compile_build, a_fatal_import_leaves_the_older_wad_and_no_temporary_file) {
     auto r = d.run();
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(contains(r.out, "Fatal: Can't open level: LEVELS\\MAP01.WAD\n")) << r.out;
-    EXPECT_EQ(d.wad_bytes(), "older c.WAD");
+    EXPECT_EQ(d.compiled_bytes(), "older c.WAD");
     EXPECT_EQ(d.t.files(), (std::set<std::string>{"base.wad", "c.res", "c.WAD", "E.TXT"}));
 }
 
@@ -795,7 +752,7 @@ TEST(compile_reader, a_missing_include_is_fatal) {
     auto r = d.run();
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(r.out.ends_with("Fatal: Include file not found in line #3\n")) << r.out;
-    EXPECT_EQ(d.wad_bytes(), "older c.WAD");
+    EXPECT_EQ(d.compiled_bytes(), "older c.WAD");
     EXPECT_FALSE(d.exists("out.WAD"));
 }
 
@@ -873,7 +830,7 @@ TEST(compile_reader, a_line_error_aborts_after_every_line_was_read) {
                             "Errors in input file, aborting RUD\n"))
             << r.out;
         EXPECT_FALSE(contains(r.out, "Info:")) << r.out;
-        EXPECT_EQ(d.wad_bytes(), "older c.WAD");
+        EXPECT_EQ(d.compiled_bytes(), "older c.WAD");
         EXPECT_EQ(d.t.files(), (std::set<std::string>{"base.wad", "c.res", "c.WAD", "E.TXT"}));
     }
     {

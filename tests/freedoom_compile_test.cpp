@@ -69,19 +69,6 @@ const char* const sound = "DSPISTOL";
 constexpr int sprite_left = 6, sprite_top = 19;
 constexpr uint32_t sound_rate = 22050;
 
-std::string read_big_file(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::string bytes(std::filesystem::file_size(p), '\0');
-    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f) throw std::runtime_error("cannot read " + p.string());
-    return bytes;
-}
-
-const std::string& required(const parsed_wad& w, const std::string& name) {
-    if (const entry* e = find_entry(w, name)) return e->data;
-    throw std::runtime_error("no lump " + name);
-}
-
 int index_of(const parsed_wad& w, const std::string& name) {
     for (std::size_t i = 0; i < w.entries.size(); ++i)
         if (w.entries[i].name == name) return static_cast<int>(i);
@@ -237,7 +224,7 @@ struct compiled {
 };
 
 void compile_and_merge(const game& g, compiled& c) {
-    c.base = parse_wad(read_big_file(g.iwad));
+    c.base = parse_wad(read_file(g.iwad));
     c.demo = read_demo(required(c.base, "DEMO1"), g.doom2);
     ASSERT_FALSE(c.demo.level.empty()) << "DEMO1 of " << g.iwad << " is no version 1.9 demo";
     std::vector<lump> level = level_of(c.base, c.demo.level);
@@ -291,7 +278,7 @@ void compile_and_merge(const game& g, compiled& c) {
     ASSERT_TRUE(std::filesystem::exists(c.dir / "OUT.WAD")) << c.run.out;
     c.mod_bytes = read_file(c.dir / "MOD.WAD");
     c.mod = parse_wad(c.mod_bytes);
-    c.out = parse_wad(read_big_file(c.dir / "OUT.WAD"));
+    c.out = parse_wad(read_file(c.dir / "OUT.WAD"));
 }
 
 class freedoom_compile : public testing::TestWithParam<game> {

@@ -63,15 +63,6 @@ const char* const new_texture = "TAVTEX";
 constexpr int16_t lamp_thing = 2028;
 constexpr int16_t player1_start = 1;
 
-// The whole of a file of tens of megabytes, read in one piece.
-std::string read_big_file(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::string bytes(std::filesystem::file_size(p), '\0');
-    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f) throw std::runtime_error("cannot read " + p.string());
-    return bytes;
-}
-
 // The level that DEMO1 plays: its header holds the episode and the map.
 std::string demo_level(const parsed_wad& base, bool doom2) {
     const entry* demo = find_entry(base, "DEMO1");
@@ -274,12 +265,6 @@ std::optional<std::string> data_of(const parsed_wad& w, const std::string& name)
     return std::nullopt;
 }
 
-// The data of a lump that must be there; the test fails on the exception.
-const std::string& required(const parsed_wad& w, const std::string& name) {
-    if (const entry* e = find_entry(w, name)) return e->data;
-    throw std::runtime_error("no lump " + name);
-}
-
 using wadtest::contains;
 
 // A Freedoom IWAD merged with the patch in a fresh directory, as an IWAD.
@@ -292,7 +277,7 @@ struct merged {
 };
 
 void merge_with_patch(const game& g, merged& m) {
-    m.base = parse_wad(read_big_file(g.iwad));
+    m.base = parse_wad(read_file(g.iwad));
     m.level = demo_level(m.base, g.doom2);
     ASSERT_NE(index_of(m.base, m.level), -1) << "DEMO1 of " << g.iwad << " plays no level it holds";
     write_file(m.dir / "patch.wad", wad_bytes(patch_lumps(m.level)));
@@ -300,7 +285,7 @@ void merge_with_patch(const game& g, merged& m) {
     m.run = run_tav(m.dir.path, {"/I", g.iwad, "patch", "out"});
     ASSERT_EQ(m.run.exit_code, 0) << m.run.out << m.run.err;
     ASSERT_EQ(m.dir.files(), (std::set<std::string>{"out.WAD", "patch.wad"}));
-    m.out_bytes = read_big_file(m.dir / "out.WAD");
+    m.out_bytes = read_file(m.dir / "out.WAD");
     m.out = parse_wad(m.out_bytes);
 }
 

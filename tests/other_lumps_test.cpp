@@ -372,14 +372,6 @@ TEST(other_lumps_compile, with_k_they_are_imported_raw_after_the_graphics_and_me
 
 const char* const freedoom2 = "/usr/share/games/doom/freedoom2.wad";
 
-std::string read_big_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::string bytes(fs::file_size(p), '\0');
-    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f) throw std::runtime_error("cannot read " + p.string());
-    return bytes;
-}
-
 // The entries of `w` of no class, found without the program's code: outside
 // the levels and the namespaces, no marker, no catalogue or texture lump.
 std::vector<const wadtest::entry*> no_class(const parsed_wad& w) {
@@ -445,9 +437,9 @@ TEST_F(other_lumps_freedoom, k_keeps_the_iwads_lumps_and_the_patchs_replace_in_p
     tav_run kept = merge_freedoom(kept_dir, {"/K"});
     ASSERT_EQ(plain.exit_code, 0) << plain.out << plain.err;
     ASSERT_EQ(kept.exit_code, 0) << kept.out << kept.err;
-    parsed_wad base = parse_wad(read_big_file(freedoom2));
-    parsed_wad without_k = parse_wad(read_big_file(plain_dir / "out.WAD"));
-    parsed_wad with_k = parse_wad(read_big_file(kept_dir / "out.WAD"));
+    parsed_wad base = parse_wad(read_file(freedoom2));
+    parsed_wad without_k = parse_wad(read_file(plain_dir / "out.WAD"));
+    parsed_wad with_k = parse_wad(read_file(kept_dir / "out.WAD"));
 
     // The base's lumps of no class in base order, its DEHACKED the patch's.
     std::vector<const wadtest::entry*> others = no_class(base);

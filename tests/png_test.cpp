@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/control_dir.h"
 #include "support/picture_decoder.h"
 #include "support/png_files.h"
 #include "support/run_tav.h"
@@ -22,14 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using wadtest::contains;
+using wadtest::control_dir;
+using wadtest::lump_of;
 using wadtest::names_of;
-using wadtest::parse_wad;
 using wadtest::parsed_wad;
+using wadtest::picture_of;
 using wadtest::png_bytes;
 using wadtest::png_picture;
 using wadtest::read_file;
 using wadtest::temp_dir;
-using wadtest::write_file;
 using names = std::vector<std::string>;
 using image = std::vector<unsigned char>;
 using offsets = std::optional<std::pair<int32_t, int32_t>>;
@@ -75,46 +77,6 @@ png_file game_palette_png(int width, int height, offsets grab = std::nullopt) {
         want.push_back(some[static_cast<std::size_t>(i) % some.size()]);
     p.samples.assign(want.begin(), want.end());
     return {png_bytes(p), width, height, want};
-}
-
-// A fresh directory holding an empty base WAD and the control file c.res,
-// compiled as the patch input of `tav base.wad c.res out`.
-struct control_dir {
-    temp_dir t;
-
-    explicit control_dir(const std::string& control) {
-        write_file(t / "base.wad", wadtest::wad_bytes({}));
-        write_file(t / "c.res", control);
-    }
-
-    // Writes `bytes` to `relative` (a native path), making its directories.
-    void put(const std::string& relative, const std::string& bytes) const {
-        fs::path p = t / relative;
-        fs::create_directories(p.parent_path());
-        write_file(p, bytes);
-    }
-
-    wadtest::tav_run run() const { return wadtest::run_tav(t.path, {"base.wad", "c.res", "out"}); }
-
-    parsed_wad wad() const { return parse_wad(read_file(t / "c.WAD")); }
-
-    std::set<std::string> files_in(const std::string& relative) const {
-        std::set<std::string> out;
-        for (const auto& e : fs::directory_iterator(t / relative))
-            out.insert(e.path().filename().string());
-        return out;
-    }
-};
-
-const wadtest::entry& lump_of(const parsed_wad& w, const std::string& name) {
-    const wadtest::entry* e = wadtest::find_entry(w, name);
-    if (!e) throw std::runtime_error(name + " is not in the WAD");
-    return *e;
-}
-
-wadtest::decoded_picture picture_of(const parsed_wad& w, const std::string& name) {
-    const std::string& data = lump_of(w, name).data;
-    return wadtest::decode_picture(image(data.begin(), data.end()));
 }
 
 // The count of lines of `text` that hold `part`.

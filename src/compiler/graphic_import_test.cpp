@@ -15,7 +15,9 @@
 #include "picture/sign.h"
 #include "support/picture_decoder.h"
 #include "support/picture_fixtures.h"
+#include "support/png_files.h"
 #include "support/program_inputs.h"
+#include "support/resource_files.h"
 #include "support/temp_dir.h"
 #include "support/wad_builder.h"
 
@@ -23,100 +25,27 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
-using wadtest::get16;
-using wadtest::get32;
-using wadtest::put16;
-using wadtest::put32;
 using wadtest::read_file;
-using wadtest::write_file;
 using image = std::vector<unsigned char>;
 
 using wadtest::work_dir;
 
-// An uncompressed 8-bit BMP of `pixels` (top row first), stored bottom row
-// first with each row padded to a multiple of 4, as the format has it.
 std::string bmp_file(int width, int height, const image& pixels) {
-    int rowsize = (width + 3) / 4 * 4;
-    std::string f = "BM";
-    put32(f, 1078 + rowsize * height);
-    put32(f, 0);
-    put32(f, 1078);
-    put32(f, 40);
-    put32(f, width);
-    put32(f, height);
-    put16(f, 1);
-    put16(f, 8);
-    for (int32_t v : {0, rowsize * height, 0, 0, 256, 256}) put32(f, v);
-    for (int i = 0; i < 256; ++i) f += std::string{char(i), char(i), char(i), 0};
-    for (int y = height - 1; y >= 0; --y) {
-        auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y) * width;
-        f.append(row, row + width);
-        f.append(static_cast<std::size_t>(rowsize - width), '\0');
-    }
-    return f;
-}
-
-void put_be32(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
-}
-
-uint32_t crc32_of(const std::string& bytes) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-std::string png_chunk(const char* type, const std::string& data) {
-    std::string body = std::string(type, 4) + data;
-    std::string out;
-    put_be32(out, static_cast<uint32_t>(data.size()));
-    return out + body + [&] {
-        std::string crc;
-        put_be32(crc, crc32_of(body));
-        return crc;
-    }();
+    return wadtest::bmp_bytes({width, height, pixels}, "");
 }
 
 // A paletted PNG with the game's palette, whose pixels are therefore kept as
-// indices; its image data is one stored (uncompressed) deflate block.  With
-// `grab`, a grAb chunk holds those left and top offsets.
+// indices.  With `grab`, a grAb chunk holds those left and top offsets.
 std::string png_file(int width, int height, const image& pixels,
                      std::optional<std::pair<int32_t, int32_t>> grab) {
-    std::string raw;
-    for (int y = 0; y < height; ++y) {
-        raw += '\0';  // no filter
-        auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y) * width;
-        raw.append(row, row + width);
-    }
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    uint16_t len = static_cast<uint16_t>(raw.size());
-    std::string z = "\x78\x01\x01";
-    z += {static_cast<char>(len & 0xFF), static_cast<char>(len >> 8),
-          static_cast<char>(~len & 0xFF), static_cast<char>((~len >> 8) & 0xFF)};
-    z += raw;
-    put_be32(z, b << 16 | a);
-    std::string ihdr;
-    put_be32(ihdr, static_cast<uint32_t>(width));
-    put_be32(ihdr, static_cast<uint32_t>(height));
-    ihdr += std::string("\x08\x03\x00\x00\x00", 5);  // 8 bits, paletted
-    std::string plte;
-    for (const auto& rgb : game_palette) plte.append(reinterpret_cast<const char*>(rgb), 3);
-    std::string f =
-        std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", ihdr) + png_chunk("PLTE", plte);
-    if (grab) {
-        std::string offsets;
-        put_be32(offsets, static_cast<uint32_t>(grab->first));
-        put_be32(offsets, static_cast<uint32_t>(grab->second));
-        f += png_chunk("grAb", offsets);
-    }
-    return f + png_chunk("IDAT", z) + png_chunk("IEND", "");
+    wadtest::png_picture p;
+    p.width = width;
+    p.height = height;
+    p.colour_type = PNG_COLOR_TYPE_PALETTE;
+    p.samples.assign(pixels.begin(), pixels.end());
+    p.palette = wadtest::game_png_palette();
+    p.grab = grab;
+    return wadtest::png_bytes(p);
 }
 
 // A picture whose every pixel differs from its neighbours', with transparent
@@ -129,27 +58,6 @@ image test_image(int width, int height) {
                               ? transparent_index
                               : static_cast<unsigned char>((y * 31 + x * 7) % 240));
     return out;
-}
-
-struct bmp_image {
-    int width = 0;
-    int height = 0;
-    image pixels;  // top row first
-};
-
-// Reads an 8-bit bottom-up BMP independently of the program's reader.
-bmp_image read_bmp_file(const fs::path& p) {
-    std::string f = read_file(p);
-    if (f.substr(0, 2) != "BM" || get16(f, 28) != 8) throw std::runtime_error("not 8-bit BMP");
-    bmp_image b{get32(f, 18), get32(f, 22), {}};
-    std::size_t rowsize = static_cast<std::size_t>((b.width + 3) / 4 * 4);
-    std::size_t data = static_cast<std::size_t>(get32(f, 10));
-    for (int y = b.height - 1; y >= 0; --y) {
-        std::string row = f.substr(data + static_cast<std::size_t>(y) * rowsize,
-                                   static_cast<std::size_t>(b.width));
-        b.pixels.insert(b.pixels.end(), row.begin(), row.end());
-    }
-    return b;
 }
 
 struct compiled {
@@ -426,7 +334,7 @@ void expect_sign_bmp(std::string_view tag, const char* name, std::string_view pa
     pixel_block want = rendered("HELLO");
     EXPECT_EQ(out, info_line(name, want)) << what;
     ASSERT_TRUE(fs::is_regular_file(file)) << what << ": " << file;
-    bmp_image b = read_bmp_file(file);
+    wadtest::indexed_image b = wadtest::read_bmp_image(read_file(file));
     EXPECT_EQ(b.width, want.width) << what;
     EXPECT_EQ(b.height, want.height) << what;
     EXPECT_EQ(b.pixels, wadtest::image_of(want)) << what;

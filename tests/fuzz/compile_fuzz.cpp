@@ -17,6 +17,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/host.h"
 #include "run/run_state.h"
+#include "support/picture_fixtures.h"
 #include "wad/wad_file.h"
 
 namespace tav::fuzz {
@@ -68,15 +69,6 @@ std::optional<std::vector<archive_file>> unpack(std::string_view text) {
     return files;
 }
 
-const sign_fonts& fonts() {
-    static const sign_fonts f = [] {
-        sign_fonts made;
-        init_fonts(made);
-        return made;
-    }();
-    return f;
-}
-
 // Makes the directory, enters it, and on the way out leaves and removes it.
 struct compile_dir {
     std::filesystem::path path = scratch_dir() / "compile";
@@ -121,7 +113,7 @@ int compile_target(bytes in) {
     std::filesystem::current_path(dir.path);
 
     run_state run;
-    run.fonts = fonts();
+    run.fonts = wadtest::ready_fonts();
     const uint8_t flags = in[0];
     run.opts.verbose = (flags & 1) != 0;
     run.opts.keep_others = (flags & 2) != 0;

@@ -4,6 +4,7 @@
 #include "picture/fonts.h"
 #include "picture/picture.h"
 #include "picture/sign.h"
+#include "support/picture_fixtures.h"
 
 namespace tav::fuzz {
 
@@ -11,15 +12,6 @@ namespace {
 
 // The longest sign a control line holds.
 constexpr std::size_t max_sign_length = 4095;
-
-const sign_fonts& fonts() {
-    static const sign_fonts f = [] {
-        sign_fonts made;
-        init_fonts(made);
-        return made;
-    }();
-    return f;
-}
 
 }  // namespace
 
@@ -30,9 +22,9 @@ int sign_target(bytes in) {
     opts.verbose = (in[2] & 1) != 0;
     const std::string_view text = as_text(in.subspan(3));
     return run_catching([&] {
-        sign_layout layout = parse_sign(fonts(), text);
+        sign_layout layout = parse_sign(wadtest::ready_fonts(), text);
         if (layout.segs.empty()) throw std::logic_error("a sign without a segment");
-        pixel_block block = render_sign(fonts(), opts, min_width, text);
+        pixel_block block = render_sign(wadtest::ready_fonts(), opts, min_width, text);
         if (block.pixels.size() !=
             static_cast<std::size_t>(block.stride) * static_cast<std::size_t>(block.height))
             throw std::logic_error("a sign block of the wrong size");

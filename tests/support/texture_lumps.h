@@ -119,4 +119,15 @@ inline const entry* find_entry(const parsed_wad& w, const std::string& name) {
     return nullptr;
 }
 
+// The first lump of that name, which must be there: the test fails on the
+// exception.
+inline const entry& lump_of(const parsed_wad& w, const std::string& name) {
+    if (const entry* e = find_entry(w, name)) return *e;
+    throw std::runtime_error(name + " is not in the WAD");
+}
+
+inline const std::string& required(const parsed_wad& w, const std::string& name) {
+    return lump_of(w, name).data;
+}
+
 }  // namespace wadtest

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace wadtest {
@@ -72,10 +73,16 @@ inline void write_file(const std::filesystem::path& p, const std::string& bytes)
     if (!f) throw std::runtime_error("cannot write " + p.string());
 }
 
+// The whole file, read at once by its size (an IWAD is tens of MiB).
 inline std::string read_file(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(p, ec);
+    if (!f || ec) throw std::runtime_error("cannot read " + p.string());
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!f) throw std::runtime_error("cannot read " + p.string());
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return bytes;
 }
 
 struct entry {
