@@ -4,9 +4,11 @@
 // assertion) calls end_run, which unwinds to main.  Unwinding runs the
 // destructors of everything the run holds, so a temporary output file removes
 // itself and open streams are closed; main then returns the exit code.
+//
+// Running out of memory is not checked where it happens: std::bad_alloc
+// unwinds the same way, and main reports it once as "Assertion failed at tav
+// line %d: memory" with exit_abnormal.
 #pragma once
-
-#include <new>
 
 namespace tav {
 
@@ -15,7 +17,7 @@ enum exit_code : int {
     exit_ok = 0,
     exit_error = 1,        // usage, option limits, files that won't open, fatal input errors
     exit_write_error = 2,  // "I/O error during merge write"
-    exit_abnormal = 3,     // a failed assertion
+    exit_abnormal = 3,     // a failed assertion, or out of memory
 };
 
 // Thrown by end_run; caught only in main.
@@ -29,20 +31,9 @@ struct run_end {
 // run abnormally.
 [[noreturn]] void assertion_failed(const char* module, int line, const char* text);
 
-// Runs `grow`, which enlarges an array; running out of memory there is the
-// failed assertion `text` of `module` at `line`.
-template <class Grow>
-void grow_or_fail(const char* module, int line, const char* text, Grow&& grow) {
-    try {
-        grow();
-    } catch (const std::bad_alloc&) {
-        assertion_failed(module, line, text);
-    }
-}
-
 }  // namespace tav
 
-// Checks a condition that only a resource shortage can break; `module` is the
-// source name the message gives (tav, subs, wdir, texture, picture, ...).
+// Checks a condition that the program's own built-in data guarantees; `module`
+// is the source folder the message names.
 #define TAV_ASSERT(module, cond) \
     ((cond) ? (void)0 : ::tav::assertion_failed(module, __LINE__, #cond))

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "common/fail.h"
 #include "common/progress.h"
 #include "compiler/graphic_import.h"
 
@@ -38,8 +37,7 @@ void assemble_textures(compile_state& c, wad_tex& set) {
             open = true;
             if (!e.sign.empty()) {
                 make_sign_bmp(c.fonts, c.opts, "[PATCHES]", td.width, e.name, e.path, e.sign);
-                grow_or_fail("rudsubs", __LINE__, "td.patches",
-                             [&] { td.patches.push_back(placement(set, e, 0, 0)); });
+                td.patches.push_back(placement(set, e, 0, 0));
             }
             continue;
         }
@@ -48,8 +46,7 @@ void assemble_textures(compile_state& c, wad_tex& set) {
             print_message("Warning: patch %s stands before the first texture; not placed\n",
                           e.name.c_str());
         } else {
-            grow_or_fail("rudsubs", __LINE__, "td.patches",
-                         [&] { td.patches.push_back(placement(set, e, e.num1, e.num2)); });
+            td.patches.push_back(placement(set, e, e.num1, e.num2));
         }
         if (!e.sign.empty())
             make_sign_bmp(c.fonts, c.opts, "[PATCHES]", td.width, e.name, e.path, e.sign);

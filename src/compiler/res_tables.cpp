@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "common/fail.h"
 #include "common/text.h"
 #include "wad/lump_name.h"
 
@@ -37,15 +36,13 @@ void init_res_tables(res_tables& t) {
 
 void add_res_entry(res_table& table, int32_t asterisk, std::string_view name, std::string_view path,
                    std::string_view sign, int32_t num1, int32_t num2) {
-    grow_or_fail("subs", __LINE__, "*dt", [&] {
-        table.entries.emplace_back();
-        index_add_first(table.first_of_name, lump_name_key(name), table.count() - 1);
-    });
+    table.entries.emplace_back();
+    index_add_first(table.first_of_name, lump_name_key(name), table.count() - 1);
     res_entry& e = table.entries.back();
     e.asterisk = asterisk;
-    grow_or_fail("subs", __LINE__, "(*dt)[*n].name", [&] { e.name = name; });
-    grow_or_fail("subs", __LINE__, "(*dt)[*n].path", [&] { e.path = path; });
-    grow_or_fail("subs", __LINE__, "(*dt)[*n].sign", [&] { e.sign = sign; });
+    e.name = name;
+    e.path = path;
+    e.sign = sign;
     e.num1 = num1;
     e.num2 = num2;
 }

@@ -53,8 +53,7 @@ struct res_tables {
 // Makes all nine tables empty: at program start and at the start of each compile.
 void init_res_tables(res_tables& t);
 
-// Appends one entry holding copies of the three texts.  Running out of memory
-// is the failed assertion "*dt" of module "subs" (or the one of the text copy).
+// Appends one entry holding copies of the three texts.
 void add_res_entry(res_table& table, int32_t asterisk, std::string_view name, std::string_view path,
                    std::string_view sign, int32_t num1, int32_t num2);
 

@@ -6,7 +6,6 @@
 #include "common/bytes.h"
 #include "common/fail.h"
 #include "platform/host.h"
-#include "texture/grow.h"
 
 namespace tav {
 
@@ -28,7 +27,7 @@ void set_slot(char* slot, std::string_view name) {
 // Reads lump `name` whole into `bytes`.  False when the directory has no such
 // lump; a lump that does not lie inside the file ends the run.
 bool read_lump(const wad_dir& dir, std::FILE* f, const char* name, std::string_view file_name,
-               const char* grow_text, std::vector<unsigned char>& bytes) {
+               std::vector<unsigned char>& bytes) {
     int32_t at = dir_find(name, dir);
     if (at < 0) return false;
     const dir_entry& e = dir.entries[static_cast<std::size_t>(at)];
@@ -38,7 +37,7 @@ bool read_lump(const wad_dir& dir, std::FILE* f, const char* name, std::string_v
         damaged(name, file_name,
                 "its directory entry (offset " + std::to_string(e.offset) + ", length " +
                     std::to_string(e.length) + ") reaches beyond the end of the file");
-    grow_or_fail(__LINE__, grow_text, [&] { bytes.reserve(static_cast<std::size_t>(e.length)); });
+    bytes.reserve(static_cast<std::size_t>(e.length));
     bytes.resize(static_cast<std::size_t>(e.length));
     if (std::fseek(f, e.offset, SEEK_SET) != 0 ||
         (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())) {
@@ -62,27 +61,20 @@ int32_t read_count(const std::vector<unsigned char>& bytes, int32_t item_size, c
     return count;
 }
 
-struct list_texts {
-    const char* lump;
-    const char* textures;
-    const char* patches;
-};
-
 // Reads one TEXTUREn lump into `list`.  Each definition is read at its stored
 // offset, as the game finds it.
-void read_texture_lump(const wad_dir& dir, std::FILE* f, tex_list& list, const list_texts& text,
+void read_texture_lump(const wad_dir& dir, std::FILE* f, tex_list& list, const char* lump,
                        std::string_view file_name) {
     list = tex_list{};
     std::vector<unsigned char> bytes;
-    if (!read_lump(dir, f, text.lump, file_name, text.textures, bytes)) return;
-    int32_t n = read_count(bytes, 4, text.lump, file_name);
+    if (!read_lump(dir, f, lump, file_name, bytes)) return;
+    int32_t n = read_count(bytes, 4, lump, file_name);
     std::size_t size = bytes.size();
-    grow_or_fail(__LINE__, text.textures,
-                 [&] { list.textures.reserve(static_cast<std::size_t>(n)); });
+    list.textures.reserve(static_cast<std::size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         int32_t off = get_le32(bytes.data() + 4 + 4 * static_cast<std::size_t>(i));
         if (off < 0 || static_cast<std::size_t>(off) + tex_header_size > size)
-            damaged(text.lump, file_name,
+            damaged(lump, file_name,
                     "definition " + std::to_string(i + 1) + " of " + std::to_string(n) +
                         " at offset " + std::to_string(off) + " reaches beyond its " +
                         std::to_string(size) + " bytes");
@@ -95,13 +87,13 @@ void read_texture_lump(const wad_dir& dir, std::FILE* f, tex_list& list, const l
         td.coldir = 0;
         int16_t patchcount = get_le16(p + 20);
         if (patchcount < 0)
-            damaged(text.lump, file_name,
+            damaged(lump, file_name,
                     "texture " + std::string(name8(td.name)) + " has a negative patchcount " +
                         std::to_string(patchcount));
         if (static_cast<std::size_t>(off) + tex_header_size +
                 static_cast<std::size_t>(tex_patch_size) * static_cast<std::size_t>(patchcount) >
             size)
-            damaged(text.lump, file_name,
+            damaged(lump, file_name,
                     "the " + std::to_string(patchcount) + " patches of texture " +
                         std::string(name8(td.name)) + " reach beyond its " + std::to_string(size) +
                         " bytes");
@@ -109,8 +101,7 @@ void read_texture_lump(const wad_dir& dir, std::FILE* f, tex_list& list, const l
             std::printf("Warning: texture %s has 0 patches\n", std::string(name8(td.name)).c_str());
             continue;
         }
-        grow_or_fail(__LINE__, text.patches,
-                     [&] { td.patches.reserve(static_cast<std::size_t>(patchcount)); });
+        td.patches.reserve(static_cast<std::size_t>(patchcount));
         const unsigned char* q = p + tex_header_size;
         for (int16_t j = 0; j < patchcount; ++j, q += tex_patch_size)
             td.patches.push_back(
@@ -147,12 +138,9 @@ void add_pname(pname_list& pl, std::string_view name) {
 
 int32_t append_pname(pname_list& pl, std::string_view name) {
     int32_t index = pl.count();
-    grow_or_fail(__LINE__, "pl->patchname", [&] { pl.patchname.resize(pl.patchname.size() + 8); });
+    pl.patchname.resize(pl.patchname.size() + 8);
     set_slot(pl.patchname.data() + 8 * static_cast<std::size_t>(index), name);
-    int32_t first = index;
-    grow_or_fail(__LINE__, "pl->patchname[0]",
-                 [&] { first = index_add_first(pl.first_of_name, lump_name_key(name), index); });
-    return first;
+    return index_add_first(pl.first_of_name, lump_name_key(name), index);
 }
 
 void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
@@ -163,7 +151,7 @@ void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
     copy.width = td.width;
     copy.height = td.height;
     copy.coldir = td.coldir;
-    grow_or_fail(__LINE__, "ol->textures[ol->N].patches", [&] { copy.patches = td.patches; });
+    copy.patches = td.patches;
     if (!keep_indices) {
         for (tex_patch& p : copy.patches) {
             // The index must name a slot of the patch set's PNAMES that has a
@@ -189,37 +177,29 @@ void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
         }
     }
 
-    grow_or_fail(__LINE__, "ol->textures", [&] { ol.textures.push_back(std::move(copy)); });
+    ol.textures.push_back(std::move(copy));
 }
 
 void read_pnames(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_view file_name) {
     wt.pnames = pname_list{};
     std::vector<unsigned char> bytes;
-    if (!read_lump(dir, f, "PNAMES", file_name, "wt->pnames.patchname", bytes)) return;
+    if (!read_lump(dir, f, "PNAMES", file_name, bytes)) return;
     int32_t count = read_count(bytes, 8, "PNAMES", file_name);
     pname_list& pl = wt.pnames;
-    grow_or_fail(__LINE__, "wt->pnames.patchname", [&] {
-        const unsigned char* body = bytes.data() + 4;
-        pl.patchname.assign(body, body + 8 * static_cast<std::size_t>(count));
-    });
-    grow_or_fail(__LINE__, "wt->pnames.patchname[0]", [&] {
-        index_reserve(pl.first_of_name, static_cast<std::size_t>(count));
-        for (int32_t i = 0; i < count; ++i)
-            index_add_first(pl.first_of_name,
-                            lump_name_key(std::string_view(
-                                pl.patchname.data() + 8 * static_cast<std::size_t>(i), 8)),
-                            i);
-    });
+    const unsigned char* body = bytes.data() + 4;
+    pl.patchname.assign(body, body + 8 * static_cast<std::size_t>(count));
+    index_reserve(pl.first_of_name, static_cast<std::size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        index_add_first(pl.first_of_name,
+                        lump_name_key(std::string_view(
+                            pl.patchname.data() + 8 * static_cast<std::size_t>(i), 8)),
+                        i);
 }
 
 void read_textures(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_view file_name) {
-    static constexpr list_texts texts[3] = {
-        {"TEXTURE1", "wt->t1.textures", "wt->t1.textures[i].patches!=NULL"},
-        {"TEXTURE2", "wt->t2.textures", "wt->t2.textures[i].patches"},
-        {"TEXTURE3", "wt->t3.textures", "wt->t3.textures[i].patches"},
-    };
+    static constexpr const char* lumps[3] = {"TEXTURE1", "TEXTURE2", "TEXTURE3"};
     tex_list* lists[3] = {&wt.t1, &wt.t2, &wt.t3};
-    for (int i = 0; i < 3; ++i) read_texture_lump(dir, f, *lists[i], texts[i], file_name);
+    for (int i = 0; i < 3; ++i) read_texture_lump(dir, f, *lists[i], lumps[i], file_name);
 }
 
 std::vector<unsigned char> texture1_lump(const wad_tex& t) {
@@ -235,7 +215,7 @@ std::vector<unsigned char> texture1_lump(const wad_tex& t) {
         size += tex_header_size + tex_patch_size * td.patches.size();
     }
     std::vector<unsigned char> out;
-    grow_or_fail(__LINE__, "buffer", [&] { out.reserve(size); });
+    out.reserve(size);
     append_le32(out, l.N());
     // The offsets follow from the layout, so they are right whatever the list
     // was built from.
@@ -266,7 +246,7 @@ std::vector<unsigned char> pnames_lump(const wad_tex& t) {
     const pname_list& pl = t.pnames;
     if (pl.count() == 0) return {};
     std::vector<unsigned char> out;
-    grow_or_fail(__LINE__, "buffer", [&] { out.reserve(4 + pl.patchname.size()); });
+    out.reserve(4 + pl.patchname.size());
     append_le32(out, pl.count());
     out.insert(out.end(), pl.patchname.begin(), pl.patchname.begin() + 8 * pl.count());
     return out;

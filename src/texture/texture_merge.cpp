@@ -8,7 +8,6 @@
 
 #include "common/fail.h"
 #include "common/text.h"
-#include "texture/grow.h"
 
 namespace tav {
 
@@ -27,7 +26,7 @@ tex_def made_up_aashitty() {
     std::memcpy(td.name, "AASHITTY", 8);
     td.width = 64;
     td.height = 64;
-    grow_or_fail(__LINE__, "td.patches", [&] { td.patches.push_back({0, 0, 0, 1, 0}); });
+    td.patches.push_back({0, 0, 0, 1, 0});
     return td;
 }
 
@@ -41,18 +40,16 @@ struct definition_index {
 
 definition_index first_definitions(const wad_tex& wt) {
     definition_index index;
-    grow_or_fail(__LINE__, "buffer", [&] {
-        auto count = static_cast<std::size_t>(definition_count(wt));
-        index_reserve(index.first, count);
-        index.defs.reserve(count);
-        index.first_of.reserve(count);
-        for (const tex_list* l : {&wt.t1, &wt.t2, &wt.t3})
-            for (const tex_def& td : l->textures) {
-                auto position = static_cast<int32_t>(index.defs.size());
-                index.first_of.push_back(index_add_first(index.first, key_of(td), position));
-                index.defs.push_back(&td);
-            }
-    });
+    auto count = static_cast<std::size_t>(definition_count(wt));
+    index_reserve(index.first, count);
+    index.defs.reserve(count);
+    index.first_of.reserve(count);
+    for (const tex_list* l : {&wt.t1, &wt.t2, &wt.t3})
+        for (const tex_def& td : l->textures) {
+            auto position = static_cast<int32_t>(index.defs.size());
+            index.first_of.push_back(index_add_first(index.first, key_of(td), position));
+            index.defs.push_back(&td);
+        }
     return index;
 }
 
@@ -69,8 +66,8 @@ void merge_pnames(wad_tex& owt, std::vector<int32_t>& xidx, const wad_tex& base,
     const pname_list& pp = patch.pnames;
     if (bp.count() + pp.count() == 0) return;
 
-    grow_or_fail(__LINE__, "owt.pnames.patchname", [&] { owt.pnames = bp; });
-    grow_or_fail(__LINE__, "XIdx", [&] { xidx.resize(static_cast<std::size_t>(pp.count())); });
+    owt.pnames = bp;
+    xidx.resize(static_cast<std::size_t>(pp.count()));
     // A base name keeps its base index, as the output list begins with the
     // base list; another name is appended (with textures selected) and found
     // at its first slot in the output list.
@@ -101,7 +98,7 @@ void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
     // By a name's first position: the base holds the name, or the patch's
     // definition has been added.
     std::vector<char> done;
-    grow_or_fail(__LINE__, "buffer", [&] { done.assign(patch_defs.defs.size(), 0); });
+    done.assign(patch_defs.defs.size(), 0);
 
     // All three base lists go to the output, so nothing of the base is lost.
     bool first = true;
@@ -156,7 +153,7 @@ void sort_textures(tex_list& l) {
         }
     };
     std::vector<place> order;
-    grow_or_fail(__LINE__, "ol->textures", [&] { order.reserve(l.textures.size()); });
+    order.reserve(l.textures.size());
     for (std::size_t i = 0; i < l.textures.size(); ++i) {
         std::string_view n = name8(l.textures[i].name);
         uint64_t name = 0;
@@ -165,7 +162,7 @@ void sort_textures(tex_list& l) {
     }
     std::sort(order.begin(), order.end());
     std::vector<tex_def> sorted;
-    grow_or_fail(__LINE__, "ol->textures", [&] { sorted.reserve(l.textures.size()); });
+    sorted.reserve(l.textures.size());
     for (const place& p : order) sorted.push_back(std::move(l.textures[p.index]));
     l.textures = std::move(sorted);
 }

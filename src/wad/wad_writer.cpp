@@ -65,9 +65,7 @@ void flush_copy(wad_writer& w) {
         p = {};
         return;
     }
-    grow_or_fail("tavsubs", __LINE__, "buffer", [&] {
-        w.copy_buffer.resize(static_cast<std::size_t>(std::min<int64_t>(copy_piece, p.length)));
-    });
+    w.copy_buffer.resize(static_cast<std::size_t>(std::min<int64_t>(copy_piece, p.length)));
     std::FILE* f = p.from->file.get();
     bool readable = std::fseek(f, static_cast<long>(p.offset), SEEK_SET) == 0;
     for (int64_t left = p.length; readable && left > 0;) {

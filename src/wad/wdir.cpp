@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "common/bytes.h"
-#include "common/fail.h"
 #include "platform/host.h"
 
 namespace tav {
@@ -27,7 +26,7 @@ void make_room(wad_dir& d) {
     if (d.entries.size() < cap) return;
     std::size_t wanted = cap + std::max(growth_step, cap / 2);
     wanted = (wanted + growth_step - 1) / growth_step * growth_step;
-    grow_or_fail("wdir", __LINE__, "wdd->dirp!=NULL", [&] { d.entries.reserve(wanted); });
+    d.entries.reserve(wanted);
 }
 
 }  // namespace
@@ -95,10 +94,8 @@ int read_dir(const wad_header& header, wad_dir& d, std::FILE* f) {
     // then put in host order and normal form where they lie.
     std::size_t count = header.lump_count;
     std::size_t wanted = (count + growth_step - 1) / growth_step * growth_step;
-    grow_or_fail("wdir", __LINE__, "wdd->dirp!=NULL", [&] {
-        d.entries.reserve(std::max(d.entries.capacity(), wanted));
-        d.entries.resize(count);
-    });
+    d.entries.reserve(std::max(d.entries.capacity(), wanted));
+    d.entries.resize(count);
     if (count > 0 && std::fread(d.entries.data(), 16, count, f) != count) return 1;
     for (dir_entry& e : d.entries) {
         e.offset = get_le32(reinterpret_cast<const unsigned char*>(&e.offset));
