@@ -470,6 +470,6 @@ TEST_P(freedoom_compile, output_plays_the_first_demo_to_its_end) {
 }
 
 INSTANTIATE_TEST_SUITE_P(compiled, freedoom_compile, testing::ValuesIn(games),
-                         [](const testing::TestParamInfo<game>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<game>& run) { return run.param.label; });
 
 }  // namespace

@@ -379,7 +379,7 @@ TEST_P(freedoom_iwad, output_plays_the_demo_in_the_engine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(bases, freedoom_iwad, testing::ValuesIn(games),
-                         [](const testing::TestParamInfo<game>& info) { return info.param.label; });
+                         [](const testing::TestParamInfo<game>& run) { return run.param.label; });
 
 // What a DOOM 1 IWAD holds beyond DOOM II's names survives the merge.
 TEST(freedoom1_iwad, output_keeps_episode_4_both_texture_lists_and_the_doom1_names) {

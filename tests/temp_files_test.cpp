@@ -34,7 +34,8 @@ std::vector<std::string> contents(const std::string& bytes) {
 
 TEST(temp_files, an_output_name_as_long_as_the_system_allows_is_written) {
     // The whole file name, ".WAD" included; 255 bytes is the system's limit.
-    for (std::size_t length : {234, 250, 251, 255}) {
+    constexpr std::size_t lengths[] = {234, 250, 251, 255};
+    for (std::size_t length : lengths) {
         wadtest::temp_dir t;
         wadtest::write_file(t / "base.wad", wadtest::wad_bytes({{"PLAYPAL", "base"}}));
         wadtest::write_file(t / "patch.wad", wadtest::wad_bytes({{"ENDOOM", "new"}}));

@@ -20,7 +20,7 @@ using files = std::set<std::string>;
 const std::string patching = "Patching base.WAD with patch.WAD to out.WAD\n";
 
 // `bytes` with the directory entry of lump `index` set to offset and length.
-std::string with_entry(std::string bytes, int index, int32_t offset, int32_t length) {
+std::string with_entry(std::string bytes, std::size_t index, int32_t offset, int32_t length) {
     std::size_t at = static_cast<std::size_t>(wadtest::get32(bytes, 8)) + 16 * index;
     std::string fields;
     wadtest::put32(fields, offset);

@@ -193,8 +193,10 @@ void write_bmp(const tav::pixel_block& b, const std::string& path) {
         f += static_cast<char>(rgb[0]);
         f += '\0';
     }
-    for (int y = b.height - 1; y >= 0; --y) {
-        const unsigned char* first = b.pixels.data() + static_cast<std::size_t>(y) * b.stride;
+    // Bottom row first.
+    const std::size_t stride = static_cast<std::size_t>(b.stride);
+    for (std::size_t y = static_cast<std::size_t>(b.height); y-- > 0;) {
+        const unsigned char* first = b.pixels.data() + y * stride;
         f.append(reinterpret_cast<const char*>(first), static_cast<std::size_t>(b.width));
         f.append(static_cast<std::size_t>(row - b.width), '\0');
     }
@@ -230,10 +232,11 @@ void write_png(const tav::pixel_block& b, const std::string& path) {
     const std::size_t row = 4 * static_cast<std::size_t>(b.width);
     std::vector<unsigned char> rgba(row * static_cast<std::size_t>(b.height));
     std::vector<png_bytep> rows(static_cast<std::size_t>(b.height));
-    for (int y = 0; y < b.height; ++y) {
-        unsigned char* to = rgba.data() + static_cast<std::size_t>(y) * row;
-        rows[static_cast<std::size_t>(y)] = to;
-        const unsigned char* from = b.pixels.data() + static_cast<std::size_t>(y) * b.stride;
+    const std::size_t stride = static_cast<std::size_t>(b.stride);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        unsigned char* to = rgba.data() + y * row;
+        rows[y] = to;
+        const unsigned char* from = b.pixels.data() + y * stride;
         for (int x = 0; x < b.width; ++x, to += 4) {
             const unsigned char* rgb = tav::game_palette[from[x]];
             to[0] = rgb[0];

@@ -131,7 +131,7 @@ void write_texture_lumps(wad_writer& w, const std::vector<uint32_t>& patch_ids) 
     for (uint32_t id : patch_ids) put_name(pnames, counted_name("WAL", id));
     std::string texture1;
     tav::append_le32(texture1, static_cast<int32_t>(patch_ids.size()));
-    uint32_t at = 4 + 4 * static_cast<uint32_t>(patch_ids.size());
+    int32_t at = 4 + 4 * static_cast<int32_t>(patch_ids.size());
     for (std::size_t i = 0; i < patch_ids.size(); ++i, at += 22 + 10)
         tav::append_le32(texture1, at);
     for (std::size_t i = 0; i < patch_ids.size(); ++i) {

@@ -148,10 +148,11 @@ image_file decode_png(std::span<const unsigned char> file, std::string_view path
     b.width = static_cast<int>(s.width);
     b.height = static_cast<int>(s.height);
     b.stride = (b.width + 3) / 4 * 4;
-    b.pixels.assign(static_cast<std::size_t>(b.stride) * s.height, 0);
+    const std::size_t stride = static_cast<std::size_t>(b.stride);
+    b.pixels.assign(stride * s.height, 0);
     for (png_uint_32 y = 0; y < s.height; ++y) {
         const unsigned char* from = rows[y];
-        unsigned char* to = b.pixels.data() + static_cast<std::size_t>(y) * b.stride;
+        unsigned char* to = b.pixels.data() + y * stride;
         if (s.keep_indices) {
             std::memcpy(to, from, s.width);
             continue;

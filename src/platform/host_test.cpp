@@ -208,7 +208,8 @@ TEST(install_signal_handlers, keeps_ignored_signals_ignored_and_survives_file_si
 
 TEST(temp_output, the_temporary_name_is_short_whatever_the_output_name) {
     // 255 bytes is the longest file name the system takes.
-    for (std::size_t length : {1, 100, 234, 250, 251, 255}) {
+    constexpr std::size_t lengths[] = {1, 100, 234, 250, 251, 255};
+    for (std::size_t length : lengths) {
         wadtest::temp_dir t;
         std::string final_name(length, 'o');
         temp_output o;
@@ -230,7 +231,7 @@ TEST(temp_output, the_temporary_name_is_short_whatever_the_output_name) {
 TEST(temp_output, one_more_than_the_table_holds_is_refused) {
     wadtest::temp_dir t;
     std::vector<temp_output> live(max_live_temp_outputs);
-    for (int i = 0; i < max_live_temp_outputs; ++i)
+    for (std::size_t i = 0; i < live.size(); ++i)
         ASSERT_TRUE(live[i].create((t / ("f" + std::to_string(i))).string())) << i;
     temp_output extra;
     errno = 0;

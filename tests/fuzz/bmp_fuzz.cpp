@@ -36,8 +36,8 @@ std::vector<uint8_t> with_png_crcs(bytes in) {
     std::vector<uint8_t> out(in.begin(), in.end());
     if (out.size() < 8 || std::memcmp(out.data(), signature, 8) != 0) return out;
     for (std::size_t at = 8; at + 12 <= out.size();) {
-        uint64_t length =
-            uint64_t{out[at]} << 24 | out[at + 1] << 16 | out[at + 2] << 8 | out[at + 3];
+        uint64_t length = uint64_t{out[at]} << 24 | uint64_t{out[at + 1]} << 16 |
+                          uint64_t{out[at + 2]} << 8 | out[at + 3];
         if (length > out.size() - at - 12) break;
         std::size_t crc_at = at + 8 + static_cast<std::size_t>(length);
         uint32_t crc = crc32(out.data() + at + 4, 4 + static_cast<std::size_t>(length));

@@ -107,7 +107,8 @@ inline std::vector<lump> room_level(const std::string& name, int16_t size, const
     for (int16_t v : {int16_t{-8}, int16_t{-8}, blocks, blocks}) put16(blockmap, v);
     int16_t list_at = static_cast<int16_t>(4 + blocks * blocks);  // in 16-bit words
     for (int i = 0; i < blocks * blocks; ++i) put16(blockmap, list_at);
-    for (int16_t v : {0, 0, 1, 2, 3, -1}) put16(blockmap, v);
+    constexpr int16_t walls[] = {0, 0, 1, 2, 3, -1};  // the list, ended by -1
+    for (int16_t v : walls) put16(blockmap, v);
 
     return {{name, ""},
             {"THINGS", thing_data},

@@ -34,7 +34,7 @@ struct png_picture {
     bool interlaced = false;
 };
 
-inline int png_channels(int colour_type) {
+inline std::size_t png_channels(int colour_type) {
     switch (colour_type) {
         case PNG_COLOR_TYPE_GRAY_ALPHA:
             return 2;
@@ -82,7 +82,7 @@ inline bool write_png_parts(png_structp png, png_infop info, const png_picture& 
 
 // The bytes of the PNG file.
 inline std::string png_bytes(const png_picture& p) {
-    const int channels = png_channels(p.colour_type);
+    const std::size_t channels = png_channels(p.colour_type);
     const std::size_t values_per_row = static_cast<std::size_t>(p.width) * channels;
     if (p.samples.size() != values_per_row * static_cast<std::size_t>(p.height))
         throw std::runtime_error("png_picture: wrong number of samples");

@@ -27,7 +27,7 @@ inline void put32(std::string& out, int32_t v) {
 inline int32_t get32(const std::string& s, std::size_t at) {
     if (at + 4 > s.size()) throw std::out_of_range("get32 past the end");
     uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i)
         u |= static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
     return static_cast<int32_t>(u);
 }
