@@ -1,13 +1,13 @@
-#include "platform/host.h"
+#include "platform/temp_output.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <optional>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,113 +15,6 @@
 
 namespace tav::host {
 namespace {
-
-TEST(extension_dot, only_in_the_file_name_part) {
-    struct {
-        const char* name;
-        std::size_t dot;
-    } cases[] = {{"a.wad", 1},
-                 {"..\\x", std::string::npos},
-                 {"../x", std::string::npos},
-                 {"x.d\\b", std::string::npos},
-                 {"x.d/b.res", 5},
-                 {"noext", std::string::npos},
-                 {".hidden", std::string::npos},
-                 {"dir/.hidden", std::string::npos},
-                 {".hidden.wad", 7}};
-    for (auto c : cases) EXPECT_EQ(extension_dot(c.name), c.dot) << c.name;
-}
-
-TEST(resolve, finds_files_ignoring_case_through_either_separator) {
-    wadtest::temp_dir t;
-    std::filesystem::create_directories(t / "Maps" / "Sub");
-    wadtest::write_file(t / "Maps" / "Sub" / "Base.wad", "x");
-    std::string root = t.path.string();
-    EXPECT_EQ(resolve(root + "\\MAPS\\sub\\BASE.WAD"), t / "Maps" / "Sub" / "Base.wad");
-    EXPECT_EQ(resolve(root + "/maps/SUB/base.wad"), t / "Maps" / "Sub" / "Base.wad");
-    // A file to be created keeps its spelling; the directories are found.
-    EXPECT_EQ(resolve(root + "\\MAPS\\New.WAD"), t / "Maps" / "New.WAD");
-    EXPECT_TRUE(open_read(root + "\\maps\\sub\\base.WAD"));
-}
-
-TEST(resolve, exact_match_wins_and_ambiguous_names_are_not_found) {
-    wadtest::temp_dir t;
-    wadtest::write_file(t / "a.wad", "1");
-    wadtest::write_file(t / "A.wad", "2");
-    std::string root = t.path.string() + "/";
-    EXPECT_EQ(resolve(root + "A.wad"), t / "A.wad");
-    EXPECT_FALSE(open_read(root + "A.WAD"));
-}
-
-TEST(read_file, whole_files_of_any_size_and_nothing_for_what_is_no_file) {
-    wadtest::temp_dir t;
-    std::filesystem::create_directories(t / "Dir");
-    std::string big(3 << 20, '\0');
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
-    wadtest::write_file(t / "Dir" / "Big.bin", big);
-    wadtest::write_file(t / "empty", "");
-    ASSERT_EQ(mkfifo((t / "fifo").c_str(), 0600), 0);  // no writer: an open would wait
-    std::string root = t.path.string();
-    struct {
-        std::string name;
-        std::optional<std::string> content;
-    } cases[] = {{root + "\\dir\\BIG.BIN", big},    {root + "/empty", std::string()},
-                 {root + "/missing", std::nullopt}, {root + "/Dir", std::nullopt},
-                 {root + "/fifo", std::nullopt},    {"/dev/null", std::nullopt}};
-    for (const auto& c : cases) {
-        std::optional<std::vector<unsigned char>> got = read_file(c.name);
-        ASSERT_EQ(got.has_value(), c.content.has_value()) << c.name;
-        if (got) {
-            EXPECT_TRUE(std::string(got->begin(), got->end()) == *c.content) << c.name;
-        }
-    }
-}
-
-TEST(make_directory, creates_once_whatever_the_case) {
-    wadtest::temp_dir t;
-    std::string root = t.path.string();
-    EXPECT_TRUE(make_directory(root + "/sprites"));
-    EXPECT_TRUE(make_directory(root + "\\SPRITES"));
-    EXPECT_EQ(t.files(), (std::set<std::string>{"sprites"}));
-    EXPECT_FALSE(make_directory(root + "/missing/deeper"));
-    wadtest::write_file(t / "file", "x");
-    EXPECT_FALSE(make_directory(root + "/file"));
-}
-
-TEST(same_file, by_any_spelling_or_link) {
-    wadtest::temp_dir t;
-    wadtest::write_file(t / "base.wad", "1");
-    wadtest::write_file(t / "other.wad", "1");
-    std::filesystem::create_symlink(t / "base.wad", t / "link.wad");
-    std::string root = t.path.string() + "/";
-    EXPECT_TRUE(same_file(root + "BASE.WAD", root + "base.wad"));
-    EXPECT_TRUE(same_file(root + "link.wad", root + "base.wad"));
-    EXPECT_FALSE(same_file(root + "other.wad", root + "base.wad"));
-    EXPECT_FALSE(same_file(root + "missing.wad", root + "base.wad"));
-}
-
-TEST(is_absolute_path_argument, paths_below_existing_directories_are_not_options) {
-    wadtest::temp_dir t;
-    wadtest::write_file(t / "base.wad", "1");
-    std::string root = t.path.string();
-    struct {
-        std::string arg;
-        bool path;
-    } cases[] = {
-        {root + "/base.wad", true},
-        {root + "/BASE", true},
-        {root + "/new.wad", true},
-        {"/V", false},
-        {"/Z:maps/order.txt", false},
-        {"/Z1", false},
-        {"/", false},
-        {"/M", false},
-        // Below an existing directory of the root, a mistyped path is still a path.
-        {root + "/nodir/x.wad", true},
-        {"/no-such-root-dir/x.wad", false},
-    };
-    for (auto& c : cases) EXPECT_EQ(is_absolute_path_argument(c.arg), c.path) << c.arg;
-}
 
 TEST(temp_output, takes_its_name_only_when_committed) {
     wadtest::temp_dir t;

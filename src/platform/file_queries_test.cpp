@@ -1,0 +1,61 @@
+#include "platform/file_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/run_tav.h"
+
+namespace tav::host {
+namespace {
+
+TEST(make_directory, creates_once_whatever_the_case) {
+    wadtest::temp_dir t;
+    std::string root = t.path.string();
+    EXPECT_TRUE(make_directory(root + "/sprites"));
+    EXPECT_TRUE(make_directory(root + "\\SPRITES"));
+    EXPECT_EQ(t.files(), (std::set<std::string>{"sprites"}));
+    EXPECT_FALSE(make_directory(root + "/missing/deeper"));
+    wadtest::write_file(t / "file", "x");
+    EXPECT_FALSE(make_directory(root + "/file"));
+}
+
+TEST(same_file, by_any_spelling_or_link) {
+    wadtest::temp_dir t;
+    wadtest::write_file(t / "base.wad", "1");
+    wadtest::write_file(t / "other.wad", "1");
+    std::filesystem::create_symlink(t / "base.wad", t / "link.wad");
+    std::string root = t.path.string() + "/";
+    EXPECT_TRUE(same_file(root + "BASE.WAD", root + "base.wad"));
+    EXPECT_TRUE(same_file(root + "link.wad", root + "base.wad"));
+    EXPECT_FALSE(same_file(root + "other.wad", root + "base.wad"));
+    EXPECT_FALSE(same_file(root + "missing.wad", root + "base.wad"));
+}
+
+TEST(is_absolute_path_argument, paths_below_existing_directories_are_not_options) {
+    wadtest::temp_dir t;
+    wadtest::write_file(t / "base.wad", "1");
+    std::string root = t.path.string();
+    struct {
+        std::string arg;
+        bool path;
+    } cases[] = {
+        {root + "/base.wad", true},
+        {root + "/BASE", true},
+        {root + "/new.wad", true},
+        {"/V", false},
+        {"/Z:maps/order.txt", false},
+        {"/Z1", false},
+        {"/", false},
+        {"/M", false},
+        // Below an existing directory of the root, a mistyped path is still a path.
+        {root + "/nodir/x.wad", true},
+        {"/no-such-root-dir/x.wad", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(is_absolute_path_argument(c.arg), c.path) << c.arg;
+}
+
+}  // namespace
+}  // namespace tav::host

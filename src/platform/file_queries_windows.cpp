@@ -1,0 +1,48 @@
+// Windows finds a name in any case itself: every query goes to the system
+// with the resolved, wide name.
+#include <io.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/file_queries.h"
+#include "platform/host_backend.h"
+#include "platform/host_names.h"
+
+namespace tav::host {
+
+namespace fs = std::filesystem;
+
+file_ptr open_read(std::string_view name, mode) {
+    // Binary in both modes, so that Windows reads the bytes POSIX reads (its
+    // text mode ends a file at ^Z); the readers take CR LF themselves.
+    return file_ptr(_wfopen(resolve(name).c_str(), L"rb"));
+}
+
+bool is_directory(std::string_view name) {
+    if (name.empty()) return false;
+    std::error_code ec;
+    return fs::is_directory(resolve(name), ec);
+}
+
+bool file_exists(std::string_view name) {
+    if (name.empty()) return false;
+    return detail::exists_here(resolve(name));
+}
+
+// '/' starts an option on Windows, whatever follows it.
+bool is_absolute_path_argument(std::string_view) {
+    return false;
+}
+
+detail::stream_stat detail::stat_stream(std::FILE* f) {
+    struct _stat64 st;
+    if (_fstat64(_fileno(f), &st) == 0) {
+        if ((st.st_mode & _S_IFMT) == _S_IFREG) return {file_kind::regular, st.st_size};
+        if ((st.st_mode & _S_IFMT) == _S_IFDIR) return {file_kind::directory, 0};
+    }
+    return {};
+}
+
+}  // namespace tav::host

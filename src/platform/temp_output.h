@@ -1,0 +1,62 @@
+// Output files that appear whole or not at all, also when a signal stops the
+// program.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_queries.h"
+
+namespace tav::host {
+
+// Sets up the removal of every live temporary output when an interrupt
+// (Ctrl-C), a termination request or, on POSIX hosts, a hang-up stops the
+// program.  A signal that was ignored at start-up (nohup, a background job)
+// stays ignored.  POSIX hosts also ignore SIGXFSZ, so that a write beyond a
+// file-size limit fails with EFBIG, as any write error does, instead of
+// killing the run.  Call it first thing in main, before any temporary output
+// exists; calling it again does nothing.
+void install_signal_handlers();
+
+// The most temporary outputs that can be alive at once: the signal handler
+// can only reach a fixed table.  One more is refused by create().
+constexpr int max_live_temp_outputs = 32;
+
+// An output file that is written under a temporary name in its directory and
+// takes its real name only when the run commits it.  Destroyed uncommitted
+// (a run that ended early), it removes itself: no partial file is left, and a
+// file that already had the output's name stays as it was.  Once
+// install_signal_handlers() has run, a signal that stops the program removes
+// it too.
+//
+// The temporary name is ".tav-NNNNNNNNN.tmp" (nine random digits) in the
+// output's directory, whatever the output's name: an output name as long as
+// the system allows still has room, and the rename stays on one file system.
+class temp_output {
+  public:
+    temp_output() = default;
+    temp_output(const temp_output&) = delete;
+    temp_output& operator=(const temp_output&) = delete;
+    ~temp_output();
+
+    // Creates the temporary file beside `final_name`; false when it can't,
+    // also when max_live_temp_outputs are alive already (errno EMFILE).
+    bool create(std::string_view final_name);
+    std::FILE* file() const { return file_.get(); }
+    bool is_open() const { return file_ != nullptr; }
+    // Flushes, closes and renames the file to its final name.  Returns 0, or
+    // the errno of the step that failed (the temporary file is then removed).
+    int commit();
+    // Closes and removes the temporary file now.
+    void discard();
+
+  private:
+    std::vector<char> buffer_;  // the stream's buffer; outlives the stream
+    file_ptr file_;
+    std::filesystem::path temp_path_;
+    std::filesystem::path final_path_;
+    int slot_ = -1;  // its entry in the signal handler's table
+};
+
+}  // namespace tav::host
