@@ -1,7 +1,9 @@
 #include "platform/file_queries.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -55,6 +57,38 @@ TEST(is_absolute_path_argument, paths_below_existing_directories_are_not_options
         {"/no-such-root-dir/x.wad", false},
     };
     for (auto& c : cases) EXPECT_EQ(is_absolute_path_argument(c.arg), c.path) << c.arg;
+}
+
+TEST(stream_size, the_file_size_from_any_position_and_minus_one_without_one) {
+    wadtest::temp_dir t;
+    wadtest::write_file(t / "five", "12345");
+    wadtest::write_file(t / "empty", "");
+    std::filesystem::create_directory(t / "dir");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[1]);
+    std::string root = t.path.string() + "/";
+    struct {
+        const char* what;
+        file_ptr f;
+        long at;  // the position before and after; -1 for a stream that has none
+        int64_t size;
+    } cases[] = {
+        {"a file", open_read(root + "FIVE"), 0, 5},
+        {"a file read from its middle", open_read(root + "five"), 3, 5},
+        {"an empty file", open_read(root + "empty"), 0, 0},
+        {"a directory", open_read(root + "dir"), 0, -1},
+        {"a pipe", file_ptr(fdopen(ends[0], "rb")), -1, -1},
+        {"a device that seeks", open_read("/dev/null"), 0, 0},
+    };
+    for (auto& c : cases) {
+        ASSERT_TRUE(c.f) << c.what;
+        if (c.at > 0) {
+            ASSERT_EQ(std::fseek(c.f.get(), c.at, SEEK_SET), 0) << c.what;
+        }
+        EXPECT_EQ(stream_size(c.f.get()), c.size) << c.what;
+        EXPECT_EQ(std::ftell(c.f.get()), c.at) << c.what;
+    }
 }
 
 }  // namespace
