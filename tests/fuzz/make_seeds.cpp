@@ -181,7 +181,8 @@ std::string wave_extensible() {
                                    0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
     fmt.append(reinterpret_cast<const char*>(pcm), sizeof pcm);
     std::string data;
-    for (int16_t v : {0, 1000, -1000, 32767, -32768, 5, 7, -7}) put16(data, v);
+    constexpr int16_t samples[] = {0, 1000, -1000, 32767, -32768, 5, 7, -7};
+    for (int16_t v : samples) put16(data, v);
     std::string body = "WAVEdata";
     put32(body, static_cast<int32_t>(data.size()));
     body += data + "fmt ";
