@@ -44,8 +44,9 @@ TEST(mapped_file, shows_the_bytes_asked_for_or_stays_empty) {
         if (c.mapped) {
             ASSERT_NE(m.data(), nullptr) << c.what;
             EXPECT_EQ(m.size(), c.size) << c.what;
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.data()), c.size),
-                      bytes.substr(0, c.size))
+            const auto shown = static_cast<std::size_t>(c.size);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.data()), shown),
+                      bytes.substr(0, shown))
                 << c.what;
         } else {
             EXPECT_EQ(m.data(), nullptr) << c.what;
