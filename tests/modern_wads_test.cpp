@@ -275,8 +275,8 @@ TEST_P(modern_wads_in_dsda, the_file_loads_on_freedoom2_and_its_level_plays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(files, modern_wads_in_dsda, testing::ValuesIn(engine_cases),
-                         [](const testing::TestParamInfo<engine_case>& info) {
-                             std::string n = info.param.file;
+                         [](const testing::TestParamInfo<engine_case>& run) {
+                             std::string n = run.param.file;
                              return n.substr(0, n.find('.'));
                          });
 

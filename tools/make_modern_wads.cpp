@@ -271,7 +271,7 @@ lumps hexen() {
     const std::string& linedefs = data_of(level, "LINEDEFS");
     std::string hexen_lines;
     for (std::size_t at = 0; at < linedefs.size(); at += 14) {
-        for (std::size_t field : {0, 2, 4}) put16(hexen_lines, get16(linedefs, at + field));
+        for (std::size_t field : {0u, 2u, 4u}) put16(hexen_lines, get16(linedefs, at + field));
         hexen_lines += std::string(6, '\0');  // special and its arguments
         put16(hexen_lines, get16(linedefs, at + 10));
         put16(hexen_lines, get16(linedefs, at + 12));
