@@ -237,8 +237,7 @@ void patch_step(build& b) {
                             // A missing picture is expected from the base WAD of the merge.
                             if (image.block.stride <= 0) return std::nullopt;
                             picture p;
-                            if (encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, name) !=
-                                0)
+                            if (!encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, name))
                                 return std::nullopt;
                             return picture_lump(p);
                         }});

@@ -79,7 +79,7 @@ std::optional<picture_job> picture_import_job(const res_table& table, std::strin
             y = image.top;
         }
         picture p;
-        if (encode_picture(image.block, x, y, auto_offsets, p, lump_name) != 0) return std::nullopt;
+        if (!encode_picture(image.block, x, y, auto_offsets, p, lump_name)) return std::nullopt;
         return picture_lump(p);
     };
     return job;

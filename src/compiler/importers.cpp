@@ -93,7 +93,7 @@ void import_level(const res_table& table, wad_writer& out, std::string& name,
     if (std::fread(head, 1, sizeof head, in.file.get()) != sizeof head)
         level_fatal("Fatal: Can't read level: the header of %s can't be read\n", in.name);
     in.header = read_header_bytes(head);
-    if (read_dir(in.header, in.dir, in.file.get()) != 0)
+    if (!read_dir(in.header, in.dir, in.file.get()))
         level_fatal("Fatal: Can't read level: the directory of %s does not lie in the file\n",
                     in.name);
 

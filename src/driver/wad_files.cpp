@@ -36,13 +36,14 @@ bool open_input(wad_input& in) {
 }
 
 // Reads an input's header and directory.  A file that is no WAD counts as an
-// empty one, which a merge may legitimately use, with a word about it.
-int read_input(wad_input& in) {
-    int result = read_wad_file(in);
-    if (result == 0 && std::memcmp(in.header.ident, "IWAD", 4) != 0 &&
+// empty one, which a merge may legitimately use, with a word about it.  False
+// when the directory can't be read.
+bool read_input(wad_input& in) {
+    bool read = read_wad_file(in);
+    if (read && std::memcmp(in.header.ident, "IWAD", 4) != 0 &&
         std::memcmp(in.header.ident, "PWAD", 4) != 0)
         print_message("Warning: %s is not a WAD file; nothing is taken from it\n", in.name.c_str());
-    return result;
+    return read;
 }
 
 // True when the two names are one file, or would be once created: the host
@@ -97,7 +98,7 @@ int open_wads(run_state& run) {
     wad_input& base = run.base_wad;
     wad_input& patch = run.patch_wad;
     if (!open_input(base)) return open_base_failed;
-    if (read_input(base) != 0) {
+    if (!read_input(base)) {
         base.file.reset();
         return base_dir_unreadable;
     }
@@ -112,7 +113,7 @@ int open_wads(run_state& run) {
         base.file.reset();
         return patch_is_the_base;
     }
-    if (read_input(patch) != 0) {
+    if (!read_input(patch)) {
         patch.file.reset();
         base.file.reset();
         return patch_dir_unreadable;

@@ -72,8 +72,8 @@ picture make_glyph(const glyph_text& g) {
         }
     }
     picture p;
-    int refused = encode_picture(block, 0, g.topoffset, false, p, "glyph");
-    TAV_ASSERT("picture", refused == 0);
+    bool made = encode_picture(block, 0, g.topoffset, false, p, "glyph");
+    TAV_ASSERT("picture", made);
     return p;
 }
 

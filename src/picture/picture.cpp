@@ -25,29 +25,29 @@ void refuse(std::string_view name, const std::string& reason) {
 
 }  // namespace
 
-int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool auto_offsets,
-                   picture& p, std::string_view name) {
+bool encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool auto_offsets,
+                    picture& p, std::string_view name) {
     p = picture{};
     if (block.width < 0 || block.height < 0) {
         refuse(name, "its size is negative");
-        return 1;
+        return false;
     }
     if (block.height > max_picture_height) {
         refuse(name, "it is " + std::to_string(block.height) +
                          " rows high, and a picture holds at most 255");
-        return 1;
+        return false;
     }
     if (block.width > max_picture_width) {
         refuse(name, "it is " + std::to_string(block.width) +
                          " columns wide, and a picture holds at most 32767");
-        return 1;
+        return false;
     }
     if (block.stride < block.width ||
         (block.height > 0 && block.pixels.size() < static_cast<std::size_t>(block.height - 1) *
                                                            static_cast<std::size_t>(block.stride) +
                                                        static_cast<std::size_t>(block.width))) {
         refuse(name, "its pixel rows are incomplete");
-        return 1;
+        return false;
     }
     if (auto_offsets) {
         leftoffset = block.width / 2 - 1;
@@ -55,7 +55,7 @@ int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool
     }
     if (!fits_16_bits(leftoffset) || !fits_16_bits(topoffset)) {
         refuse(name, "its offsets don't fit in 16 bits");
-        return 1;
+        return false;
     }
 
     p.width = static_cast<int16_t>(block.width);
@@ -106,7 +106,7 @@ int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool
     }
     out.resize(static_cast<std::size_t>(w - out.data()));
     out.shrink_to_fit();  // glyph pictures live as long as the run
-    return 0;
+    return true;
 }
 
 int32_t picture_size(const picture& p) {

@@ -49,9 +49,9 @@ struct picture {
 // wall patch is usually drawn from); otherwise the given ones are used.
 // A block the format can't hold (taller than 255 rows, wider than 32767
 // columns, or offsets outside 16 bits) is refused with a warning that names
-// `name`; `p` is then left empty.  Returns 0, or 1 when refused.
-int encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool auto_offsets,
-                   picture& p, std::string_view name);
+// `name`, and false is returned with `p` left empty.
+bool encode_picture(const pixel_block& block, int leftoffset, int topoffset, bool auto_offsets,
+                    picture& p, std::string_view name);
 
 // The byte length of the picture's lump.
 int32_t picture_size(const picture& p);

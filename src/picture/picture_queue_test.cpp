@@ -49,8 +49,7 @@ TEST(picture_queue, gives_what_read_image_gives_with_the_messages_in_order) {
         jobs.push_back(
             {f, [f](const image_file& image) -> std::optional<std::vector<unsigned char>> {
                  picture p;
-                 if (image.block.stride <= 0 ||
-                     encode_picture(image.block, 1, 2, false, p, "X") != 0) {
+                 if (image.block.stride <= 0 || !encode_picture(image.block, 1, 2, false, p, "X")) {
                      print_message("no lump of %s\n", f.c_str());
                      return std::nullopt;
                  }

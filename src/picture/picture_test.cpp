@@ -25,7 +25,7 @@ pixel_block block_of(int width, int height, std::vector<unsigned char> pixels, i
 
 picture encoded(const pixel_block& b, int left = 0, int top = 0, bool auto_offsets = false) {
     picture p;
-    EXPECT_EQ(encode_picture(b, left, top, auto_offsets, p, "TEST"), 0);
+    EXPECT_TRUE(encode_picture(b, left, top, auto_offsets, p, "TEST"));
     return p;
 }
 
@@ -169,9 +169,9 @@ TEST(encode_picture, refuses_what_the_format_cannot_hold) {
         p.width = 9;
         p.posts = {1, 2, 3};
         testing::internal::CaptureStdout();
-        int result = encode_picture(b, c.left, c.top, false, p, "SPRITES\\BIG.BMP");
+        bool made = encode_picture(b, c.left, c.top, false, p, "SPRITES\\BIG.BMP");
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(result, 1) << c.what;
+        EXPECT_FALSE(made) << c.what;
         EXPECT_NE(out.find("Warning: SPRITES\\BIG.BMP can't be made a picture: "),
                   std::string::npos)
             << out;
@@ -195,7 +195,7 @@ TEST(encode_picture, refuses_a_block_with_missing_rows) {
     pixel_block b = block_of(4, 3, std::vector<unsigned char>(4 * 2 + 3, 1));
     picture p;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(encode_picture(b, 0, 0, false, p, "X"), 1);
+    EXPECT_FALSE(encode_picture(b, 0, 0, false, p, "X"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("incomplete"), std::string::npos);
 }
 

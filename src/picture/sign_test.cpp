@@ -342,7 +342,7 @@ TEST(render_sign, a_sign_goes_through_a_bmp_file_into_a_picture_unchanged) {
     write_bmp(sign, path);
     pixel_block read = read_bmp(path);
     picture p;
-    ASSERT_EQ(encode_picture(read, 3, 4, false, p, path), 0);
+    ASSERT_TRUE(encode_picture(read, 3, 4, false, p, path));
     wadtest::decoded_picture d = wadtest::decode_picture(picture_lump(p));
     EXPECT_EQ(d.width, 64);
     EXPECT_EQ(d.height, 32);
@@ -378,7 +378,7 @@ TEST(draw_picture, writes_a_post_at_its_rows_below_y) {
     column.width = column.stride = 1;
     column.height = 5;
     column.pixels = {T, T, 7, 8, 9};
-    ASSERT_EQ(encode_picture(column, 0, 0, false, p, "X"), 0);
+    ASSERT_TRUE(encode_picture(column, 0, 0, false, p, "X"));
     pixel_block b;
     b.width = b.stride = b.height = 16;
     b.pixels.assign(256, 1);
@@ -409,7 +409,7 @@ TEST(draw_picture, clips_to_the_block) {
     pixel_block square;
     square.width = square.stride = square.height = 3;
     square.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    ASSERT_EQ(encode_picture(square, 0, 0, false, p, "X"), 0);
+    ASSERT_TRUE(encode_picture(square, 0, 0, false, p, "X"));
     struct {
         int x, y;
         std::vector<unsigned char> want;  // a 4 x 2 block with stride 5

@@ -75,7 +75,7 @@ void list_ranges(const char* title, const std::array<lump_range, 4>& ranges) {
 
 }  // namespace
 
-int is_level_name(std::string_view n) {
+bool is_level_name(std::string_view n) {
     return is_exmy(n) || is_mapxx(n);
 }
 
@@ -85,40 +85,40 @@ int level_number(std::string_view n) {
     return 0;
 }
 
-int is_level_lump(std::string_view n) {
-    if (n.empty()) return 0;
+bool is_level_lump(std::string_view n) {
+    if (n.empty()) return false;
     char first = upper_char(n[0]);
     for (std::string_view data : {"THINGS", "VERTEXES", "LINEDEFS", "SIDEDEFS", "SECTORS", "SEGS",
                                   "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) {
         if (data[0] != first || n.size() < data.size()) continue;
         bool same = true;
         for (std::size_t i = 1; i < data.size() && same; ++i) same = upper_char(n[i]) == data[i];
-        if (same) return 1;
+        if (same) return true;
     }
-    return 0;
+    return false;
 }
 
-int is_sprite_start(std::string_view n) {
+bool is_sprite_start(std::string_view n) {
     return is_marker_of(n, "_START", sprite_starts);
 }
-int is_sprite_end(std::string_view n) {
+bool is_sprite_end(std::string_view n) {
     return is_marker_of(n, "_END", sprite_ends);
 }
-int is_patch_start(std::string_view n) {
+bool is_patch_start(std::string_view n) {
     return is_marker_of(n, "_START", patch_starts);
 }
-int is_patch_end(std::string_view n) {
+bool is_patch_end(std::string_view n) {
     return is_marker_of(n, "_END", patch_ends);
 }
-int is_flat_start(std::string_view n) {
+bool is_flat_start(std::string_view n) {
     return is_marker_of(n, "_START", flat_starts);
 }
-int is_flat_end(std::string_view n) {
+bool is_flat_end(std::string_view n) {
     return is_marker_of(n, "_END", flat_ends);
 }
 
-int is_marker(std::string_view n) {
-    if (!may_be_marker(n)) return 0;
+bool is_marker(std::string_view n) {
+    if (!may_be_marker(n)) return false;
     return is_sprite_start(n) || is_sprite_end(n) || is_patch_start(n) || is_patch_end(n) ||
            is_flat_start(n) || is_flat_end(n);
 }

@@ -34,16 +34,16 @@ struct wad_scan {
 };
 
 // The predicates take a terminated name of at most 8 characters.
-int is_level_name(std::string_view name);  // ExMy or MAPxx
-int level_number(std::string_view name);   // 0 when no level name
-int is_level_lump(std::string_view name);  // THINGS, VERTEXES, ... BLOCKMAP
-int is_sprite_start(std::string_view name);
-int is_sprite_end(std::string_view name);
-int is_patch_start(std::string_view name);
-int is_patch_end(std::string_view name);
-int is_flat_start(std::string_view name);
-int is_flat_end(std::string_view name);
-int is_marker(std::string_view name);        // any of the six above
+bool is_level_name(std::string_view name);  // ExMy or MAPxx
+int level_number(std::string_view name);    // 0 when no level name
+bool is_level_lump(std::string_view name);  // THINGS, VERTEXES, ... BLOCKMAP
+bool is_sprite_start(std::string_view name);
+bool is_sprite_end(std::string_view name);
+bool is_patch_start(std::string_view name);
+bool is_patch_end(std::string_view name);
+bool is_flat_start(std::string_view name);
+bool is_flat_end(std::string_view name);
+bool is_marker(std::string_view name);       // any of the six above
 int namespace_digit(std::string_view name);  // the digit before the first '_', else 0
 
 // Finds the levels and namespace ranges of `d`; with `verbose`, lists them on

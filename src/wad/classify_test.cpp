@@ -21,7 +21,8 @@ wad_dir dir_of(const std::vector<std::string>& names) {
 TEST(level_names, markers_and_their_numbers) {
     struct {
         const char* name;
-        int is_level, number;
+        bool is_level;
+        int number;
     } cases[] = {
         {"E1M1", 1, 11}, {"e2m3", 1, 23}, {"E1M1X", 1, 11}, {"MAP07", 1, 7},  {"E4M9", 1, 49},
         {"E0M5", 1, 5},  {"MAP00", 1, 0}, {"map99", 1, 99}, {"EM11", 0, 0},   {"MAPX1", 0, 0},
@@ -36,15 +37,16 @@ TEST(level_names, markers_and_their_numbers) {
 TEST(is_level_lump, compares_over_the_listed_names_length) {
     for (const char* n : {"THINGS", "VERTEXES", "LINEDEFS", "SIDEDEFS", "SECTORS", "SEGS",
                           "SSECTORS", "NODES", "REJECT", "BLOCKMAP", "THINGS2", "things"})
-        EXPECT_EQ(is_level_lump(n), 1) << n;
+        EXPECT_TRUE(is_level_lump(n)) << n;
     for (const char* n : {"SEG", "THING", "BEHAVIOR", "MAP01", ""})
-        EXPECT_EQ(is_level_lump(n), 0) << n;
+        EXPECT_FALSE(is_level_lump(n)) << n;
 }
 
 TEST(marker_predicates, suffix_must_end_the_name_and_a_marker_name_occur) {
     struct {
         const char* name;
-        int sprite_start, sprite_end, patch_start, patch_end, flat_start, flat_end, digit;
+        bool sprite_start, sprite_end, patch_start, patch_end, flat_start, flat_end;
+        int digit;
     } cases[] = {
         {"S_START", 1, 0, 0, 0, 0, 0, 0},  {"SS_START", 1, 0, 0, 0, 0, 0, 0},
         {"S2_START", 1, 0, 0, 0, 0, 0, 2}, {"S4_START", 0, 0, 0, 0, 0, 0, 4},
@@ -61,8 +63,8 @@ TEST(marker_predicates, suffix_must_end_the_name_and_a_marker_name_occur) {
         EXPECT_EQ(is_patch_end(c.name), c.patch_end) << c.name;
         EXPECT_EQ(is_flat_start(c.name), c.flat_start) << c.name;
         EXPECT_EQ(is_flat_end(c.name), c.flat_end) << c.name;
-        int any =
-            c.sprite_start | c.sprite_end | c.patch_start | c.patch_end | c.flat_start | c.flat_end;
+        bool any = c.sprite_start || c.sprite_end || c.patch_start || c.patch_end || c.flat_start ||
+                   c.flat_end;
         EXPECT_EQ(is_marker(c.name), any) << c.name;
         EXPECT_EQ(namespace_digit(c.name), c.digit) << c.name;
     }

@@ -5,7 +5,7 @@
 
 namespace tav {
 
-int read_wad_file(wad_file& in) {
+bool read_wad_file(wad_file& in) {
     // Every read is of a whole header, directory or lump: each is one system
     // call of the size wanted, with nothing read ahead after a seek.
     std::setvbuf(in.file.get(), nullptr, _IONBF, 0);
@@ -16,10 +16,10 @@ int read_wad_file(wad_file& in) {
     in.header = read_header_bytes(bytes);
     if (std::memcmp(in.header.ident, "IWAD", 4) != 0 &&
         std::memcmp(in.header.ident, "PWAD", 4) != 0)
-        return 0;
-    int result = read_dir(in.header, in.dir, in.file.get());
-    if (result == 0 && in.dir.count() > 0) in.map.map(in.file.get(), in.file_size);
-    return result;
+        return true;
+    if (!read_dir(in.header, in.dir, in.file.get())) return false;
+    if (in.dir.count() > 0) in.map.map(in.file.get(), in.file_size);
+    return true;
 }
 
 bool lump_in_file(const wad_file& in, const dir_entry& e) {

@@ -22,9 +22,8 @@ struct wad_file {
 // Reads the header of the open `in.file` and, for "IWAD" and "PWAD", the
 // directory into `in.dir` (initialised by the caller with its name rules), and
 // maps the file.  Any other header leaves the directory empty: the file counts
-// as a WAD with no lumps.  Returns 0, or non-zero when the directory can't be
-// read.
-int read_wad_file(wad_file& in);
+// as a WAD with no lumps.  False when the directory can't be read.
+bool read_wad_file(wad_file& in);
 
 // True when the data of entry `e` lies inside the file.
 bool lump_in_file(const wad_file& in, const dir_entry& e);

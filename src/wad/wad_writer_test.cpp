@@ -33,7 +33,7 @@ void open_unmapped(wad_file& in, const std::filesystem::path& path) {
     ASSERT_EQ(std::fread(head, 1, sizeof head, in.file.get()), sizeof head);
     in.header = read_header_bytes(head);
     dir_init(in.dir);
-    ASSERT_EQ(read_dir(in.header, in.dir, in.file.get()), 0);
+    ASSERT_TRUE(read_dir(in.header, in.dir, in.file.get()));
 }
 
 TEST(wad_writer, writes_lumps_markers_copies_and_the_directory) {
@@ -204,7 +204,7 @@ TEST(wad_writer, a_mapped_input_cut_short_mid_run_ends_the_run_and_leaves_no_fil
         in.name = "in.wad";
         in.file = host::open_read((t / "in.wad").string());
         dir_init(in.dir);
-        if (read_wad_file(in) != 0 || !in.map.data()) _exit(8);
+        if (!read_wad_file(in) || !in.map.data()) _exit(8);
         wad_writer w;
         if (!wad_create(w, (t / "out.wad").string(), {}, false)) _exit(9);
         wad_copy_lump(w, in, 0);

@@ -83,20 +83,20 @@ void write_header_bytes(const wad_header& h, unsigned char bytes[wad_header_size
     put_le32(bytes + 8, h.dir_offset);
 }
 
-int read_dir(const wad_header& header, wad_dir& d, std::FILE* f) {
+bool read_dir(const wad_header& header, wad_dir& d, std::FILE* f) {
     // The claimed directory must lie inside the file before anything is reserved.
     int64_t file_size = host::stream_size(f);
     int64_t dir_bytes = static_cast<int64_t>(header.lump_count) * 16;
     if (file_size < 0 || header.dir_offset < 0 || header.dir_offset + dir_bytes > file_size)
-        return 1;
-    if (std::fseek(f, header.dir_offset, SEEK_SET) != 0) return 1;
+        return false;
+    if (std::fseek(f, header.dir_offset, SEEK_SET) != 0) return false;
     // The entries are read straight into the array, which has their layout,
     // then put in host order and normal form where they lie.
     std::size_t count = header.lump_count;
     std::size_t wanted = (count + growth_step - 1) / growth_step * growth_step;
     d.entries.reserve(std::max(d.entries.capacity(), wanted));
     d.entries.resize(count);
-    if (count > 0 && std::fread(d.entries.data(), 16, count, f) != count) return 1;
+    if (count > 0 && std::fread(d.entries.data(), 16, count, f) != count) return false;
     for (dir_entry& e : d.entries) {
         e.offset = get_le32(reinterpret_cast<const unsigned char*>(&e.offset));
         e.length = get_le32(reinterpret_cast<const unsigned char*>(&e.length));
@@ -115,7 +115,7 @@ int read_dir(const wad_header& header, wad_dir& d, std::FILE* f) {
             index_add_first(d.first_of_name, stored_key(d.entries[static_cast<std::size_t>(i)]), i);
         }
     }
-    return 0;
+    return true;
 }
 
 std::vector<unsigned char> dir_bytes(const wad_dir& d) {

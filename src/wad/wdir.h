@@ -68,9 +68,9 @@ wad_header read_header_bytes(const unsigned char bytes[wad_header_size]);
 void write_header_bytes(const wad_header& h, unsigned char bytes[wad_header_size]);
 
 // Reads the directory that `header` describes from `f` into the empty `d`.
-// Returns 0 when the whole directory was read, non-zero when it can't lie in
-// the file or a read comes back short.
-int read_dir(const wad_header& header, wad_dir& d, std::FILE* f);
+// True when the whole directory was read; false when it can't lie in the file
+// or a read comes back short.
+bool read_dir(const wad_header& header, wad_dir& d, std::FILE* f);
 
 // The directory's entries in the on-disk format.
 std::vector<unsigned char> dir_bytes(const wad_dir& d);

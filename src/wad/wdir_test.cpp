@@ -93,7 +93,7 @@ TEST(read_dir, reads_every_entry_in_file_order) {
     dir_file w(wadtest::wad_bytes({{"a", "xyz"}, {"FF_START", ""}, {"b", "12"}}));
     wad_dir d;
     dir_init(d, {true, false});
-    ASSERT_EQ(read_dir(w.header, d, w.f.get()), 0);
+    ASSERT_TRUE(read_dir(w.header, d, w.f.get()));
     ASSERT_EQ(d.count(), 3);
     EXPECT_EQ(stored(d, 0), "A");
     EXPECT_EQ(stored(d, 1), "F_START");
@@ -106,11 +106,11 @@ TEST(read_dir, refuses_a_directory_that_cannot_lie_in_the_file) {
     struct {
         const char* what;
         int32_t count, offset;
-        int result;
+        bool read;
     } cases[] = {
-        {"empty directory", 0, 12, 0},         {"offset past the end", 1, 1000, 1},
-        {"count beyond the file", 2, 13, 1},   {"huge count", 0x7fffffff, 13, 1},
-        {"count read as unsigned", -1, 13, 1}, {"negative offset", 1, -16, 1},
+        {"empty directory", 0, 12, true},          {"offset past the end", 1, 1000, false},
+        {"count beyond the file", 2, 13, false},   {"huge count", 0x7fffffff, 13, false},
+        {"count read as unsigned", -1, 13, false}, {"negative offset", 1, -16, false},
     };
     for (auto c : cases) {
         std::string bytes = good;
@@ -121,8 +121,8 @@ TEST(read_dir, refuses_a_directory_that_cannot_lie_in_the_file) {
         dir_file w(bytes);
         wad_dir d;
         dir_init(d);
-        EXPECT_EQ(read_dir(w.header, d, w.f.get()) != 0, c.result != 0) << c.what;
-        if (c.result) {
+        EXPECT_EQ(read_dir(w.header, d, w.f.get()), c.read) << c.what;
+        if (!c.read) {
             EXPECT_EQ(d.entries.capacity(), 0u) << c.what;
         }
     }

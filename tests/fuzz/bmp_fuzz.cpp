@@ -58,8 +58,8 @@ int bmp_target(bytes in) {
         if (image.block.stride <= 0) return;
         // Both ways the compiler gives offsets: its own, and the file's or a line's.
         picture p;
-        if (encode_picture(image.block, 0, 0, true, p, "FUZZ") == 0) picture_lump(p);
-        if (encode_picture(image.block, image.left, image.top, false, p, "FUZZ") == 0) {
+        if (encode_picture(image.block, 0, 0, true, p, "FUZZ")) picture_lump(p);
+        if (encode_picture(image.block, image.left, image.top, false, p, "FUZZ")) {
             std::vector<unsigned char> lump = picture_lump(p);
             if (static_cast<int32_t>(lump.size()) != picture_size(p))
                 throw std::logic_error("a picture lump of the wrong size");

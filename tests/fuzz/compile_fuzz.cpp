@@ -91,7 +91,7 @@ void check_wad(const std::string& name) {
     wad.file = host::open_read(name);
     if (!wad.file) throw std::logic_error("the compiled WAD won't open");
     dir_init(wad.dir);
-    if (read_wad_file(wad) != 0) throw std::logic_error("the compiled WAD has no directory");
+    if (!read_wad_file(wad)) throw std::logic_error("the compiled WAD has no directory");
     for (const dir_entry& e : wad.dir.entries)
         if (!lump_in_file(wad, e)) throw std::logic_error("a compiled lump outside its file");
 }

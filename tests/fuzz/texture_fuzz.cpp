@@ -59,7 +59,7 @@ void load(wad_input& in, const std::filesystem::path& path, std::string_view nam
     in.file = host::open_read(path.string());
     if (!in.file) throw std::runtime_error("an input won't open");
     dir_init(in.dir);
-    if (read_wad_file(in) != 0) throw std::runtime_error("a made WAD has no directory");
+    if (!read_wad_file(in)) throw std::runtime_error("a made WAD has no directory");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ int wad_target(bytes in) {
         wad.file = host::open_read(path.string());
         if (!wad.file) throw std::runtime_error("the input won't open");
         dir_init(wad.dir, rules);
-        if (read_wad_file(wad) != 0) return;
+        if (!read_wad_file(wad)) return;
         wad_scan scan;
         scan_wad(wad.dir, scan, (knobs & 4) != 0);
         for (int32_t i = 0; i < wad.dir.count(); ++i)

@@ -21,7 +21,7 @@ inline bool load_input(tav::wad_file& in, const std::filesystem::path& path) {
     in.file = tav::host::open_read(path.string());
     if (!in.file) return false;
     tav::dir_init(in.dir);
-    return tav::read_wad_file(in) == 0;
+    return tav::read_wad_file(in);
 }
 
 // Runs `f`, which must end the run with exit code 1, and gives what it printed
