@@ -308,6 +308,10 @@ TEST(merge, level_order_file) {
          "Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n"},
         {"other lines ignored", "; comment\nMAP01 B01\nlevel=B01\n", {}, ""},
         {"a source nobody has", "MAP01=B42\n", {}, ""},
+        {"numbers past 32 bits don't wrap to 1",
+         "MAP4294967297=B01\nMAP01=B4294967297\n",
+         {},
+         "Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n"},
     };
     for (auto& c : cases) {
         merged m = merge_with_order(levels({{"MAP01", "b1"}, {"E1M1", "e11"}}),

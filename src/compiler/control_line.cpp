@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/progress.h"
+#include "common/text.h"
 
 namespace tav {
 
@@ -30,18 +31,6 @@ std::string_view trim_blanks(std::string_view s) {
     s = skip_blanks(s);
     while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-int32_t read_number(std::string_view word) {
-    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-    int64_t value = 0;
-    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i)
-        value = std::min(limit, value * 10 + (word[i] - '0'));
-    if (negative) return static_cast<int32_t>(-value);
-    return static_cast<int32_t>(std::min(value, limit - 1));
 }
 
 // Cuts the line at its first ';' that no backslash escapes; each "\;" on the
@@ -134,8 +123,8 @@ control_line parse_control_line(std::string_view text, int line_number, bool ver
         rest.remove_prefix(end);
     }
     if (word_count > 0) l.name = words[0];
-    if (word_count > 1) l.num1 = read_number(words[1]);
-    if (word_count > 2) l.num2 = read_number(words[2]);
+    if (word_count > 1) l.num1 = leading_number(words[1]);
+    if (word_count > 2) l.num2 = leading_number(words[2]);
     if (l.name.size() > max_name_length) {
         raise_status(l, line_name_too_long);
         print_message("Error: Resource name longer than 8 in line #%d\n", line_number);

@@ -4,12 +4,12 @@
 // one set after the other (/Z1, /Z2).
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/fail.h"
+#include "common/text.h"
 #include "merge/merge.h"
 #include "run/run_state.h"
 
@@ -67,7 +67,7 @@ void merge_numbered(level_pass& p) {
     }
 }
 
-std::string map_name(long long number) {
+std::string map_name(int number) {
     return "MAP" + std::string(number < 10 && number >= 0 ? "0" : "") + std::to_string(number);
 }
 
@@ -100,16 +100,10 @@ void merge_one_after_other(level_pass& p, wad_input& first, wad_input& second) {
     }
 }
 
-// The decimal value at the start of `text`: leading blanks and a sign
-// allowed, reading stops at the first non-digit; held within +-10^9.
-long long leading_number(const std::string& text, std::size_t at) {
+// The number that stands in `text` from `at` on, after any white space.
+int32_t number_at(std::string_view text, std::size_t at) {
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-    long long value = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
-        value = std::min(value * 10 + (text[at] - '0'), 1000000000LL);
-    return negative ? -value : value;
+    return leading_number(text.substr(std::min(at, text.size())));
 }
 
 bool starts_with_map(const std::string& line) {
@@ -121,15 +115,15 @@ bool starts_with_map(const std::string& line) {
 
 // Handles one line of a level-order file; returns the target number of a
 // mapping line, or -1 for a line that names no level.
-long long apply_mapping_line(run_state& run, const std::string& line) {
+int32_t apply_mapping_line(run_state& run, const std::string& line) {
     std::size_t equals = line.find('=');
     if (!starts_with_map(line) || equals == std::string::npos) return -1;
     std::string target_text = line.substr(0, equals);
-    long long target =
-        leading_number(target_text, target_text.size() > 3 && target_text[3] == '0' ? 4 : 3);
+    int32_t target =
+        number_at(target_text, target_text.size() > 3 && target_text[3] == '0' ? 4 : 3);
     std::size_t at = line.find_first_not_of(' ', equals + 1);
     char letter = at == std::string::npos ? '\0' : line[at];
-    long long source = at == std::string::npos ? 0 : leading_number(line, at + 1);
+    int32_t source = at == std::string::npos ? 0 : number_at(line, at + 1);
     std::string name = map_name(target);
     wad_input* in = nullptr;
     if (letter == 'p' || letter == 'P') in = &run.patch_wad;
@@ -151,8 +145,8 @@ void read_level_order(level_pass& p, std::FILE* f) {
         while ((c = std::fgetc(f)) != EOF && c != '\n') line += static_cast<char>(c);
         if (c == EOF && line.empty()) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        long long target = apply_mapping_line(p.run, line);
-        if (target >= 0) p.progress(static_cast<int>(std::min<long long>(target, INT_MAX)));
+        int32_t target = apply_mapping_line(p.run, line);
+        if (target >= 0) p.progress(target);
     }
 }
 
