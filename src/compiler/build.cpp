@@ -8,13 +8,13 @@
 #include "compiler/graphic_import.h"
 #include "compiler/importers.h"
 #include "compiler/line_textures.h"
-#include "picture/bmp.h"
 #include "picture/image_file.h"
 #include "picture/picture.h"
 #include "platform/file_names.h"
 #include "platform/host.h"
 #include "wad/catalogue.h"
 #include "wad/classify.h"
+#include "wad/lump_files.h"
 #include "wad/name_index.h"
 
 namespace tav {
@@ -90,7 +90,7 @@ void catalogue_step(build& b, std::span<const char* const> names, const char* pr
 
 void lump_step(build& b, catalogue_group group, const char* progress, const char* summary) {
     catalogue_step(b, lump_catalogue(group), progress, summary, blanks, [&](std::string& name) {
-        import_raw_lump(b.c.tables.lumps, b.out, name, "LUMPS", ".LMP");
+        import_raw_lump(b.c.tables.lumps, b.out, name, raw_lump_files);
     });
 }
 
@@ -99,9 +99,9 @@ void sound_step(build& b, catalogue_group group, const char* summary) {
                    [&](std::string& name) {
                        // DP sounds are kept as they are; the DS ones are WAVE files.
                        if (name.size() > 1 && name[1] == 'P')
-                           import_raw_lump(b.c.tables.sounds, b.out, name, "SOUNDS", ".TXT");
+                           import_raw_lump(b.c.tables.sounds, b.out, name, pc_sound_files);
                        else
-                           import_wav_sound(b.c.tables.sounds, b.out, name, "SOUNDS", ".WAV");
+                           import_wav_sound(b.c.tables.sounds, b.out, name, sound_files);
                    });
 }
 
@@ -109,7 +109,7 @@ void level_step(build& b) {
     std::vector<std::string> names = level_names();
     int32_t origin = b.entries();
     for (std::string& name : names) {
-        import_level(b.c.tables.levels, b.out, name, "LEVELS", ".WAD");
+        import_level(b.c.tables.levels, b.out, name, level_files);
         if (int32_t grown = b.entries() - origin)
             print_progress("Inserted %-2d LEVELS: %5s\r", grown / entries_per_level, name);
     }
@@ -127,7 +127,7 @@ void other_lump_step(build& b) {
     for (int32_t i = 0; i < lumps.count(); ++i) {
         std::string name = upper_case(lumps.entries[static_cast<std::size_t>(i)].name);
         if (in_catalogue(name) || find_res_entry(name, lumps) != i) continue;
-        import_raw_lump(lumps, b.out, name, "LUMPS", ".LMP");
+        import_raw_lump(lumps, b.out, name, raw_lump_files);
         print_progress("Inserted %-3d OTHER LUMPS: %8s\r", b.entries() - origin, name);
     }
     if (int32_t grown = b.entries() - origin)
@@ -219,10 +219,9 @@ void table_namespace(build& b, res_table& table, char letter, const char* tag, c
 // The picture file of a patch name: by its first textures line, else PATCHES\NAME.BMP.
 std::string patch_file(const build& b, const std::string& name) {
     int32_t found = find_res_entry(name, b.c.tables.textures);
-    return found < 0
-               ? picture_file(lump_file_name("PATCHES", name))
-               : picture_resource_file(b.c.tables.textures.entries[static_cast<std::size_t>(found)],
-                                       "PATCHES", name, ".BMP");
+    std::string_view path;
+    if (found >= 0) path = b.c.tables.textures.entries[static_cast<std::size_t>(found)].path;
+    return picture_resource_file(path, patch_files, name);
 }
 
 void patch_step(build& b) {
@@ -256,7 +255,7 @@ void patch_step(build& b) {
 }  // namespace
 
 void build_wad(compile_state& c, std::string& name) {
-    set_extension(name, ".WAD");
+    set_extension(name, wad_extension);
     const options& o = c.opts;
     build b{c, {}, {}};
     // A directory of that name could not be replaced once the WAD is complete.
@@ -286,9 +285,8 @@ void build_wad(compile_state& c, std::string& name) {
         sound_step(b, catalogue_group::sounds1, "Info: Inserted %d SOUNDS  %s       \n");
     if (o.sel_musics)
         catalogue_step(b, lump_catalogue(catalogue_group::musics), "Inserted %-2d MUSICS: %8s\r",
-                       "Info: Inserted %d MUSICS  %s       \n", blanks, [&](std::string& n) {
-                           import_raw_lump(t.musics, b.out, n, "MUSICS", ".MUS");
-                       });
+                       "Info: Inserted %d MUSICS  %s       \n", blanks,
+                       [&](std::string& n) { import_raw_lump(t.musics, b.out, n, music_files); });
     if (o.sel_effects) {
         sound_step(b, catalogue_group::sounds2, "Info: Inserted %d SOUNDS  %s        \n");
         warn_unusable(t.sounds,
@@ -298,25 +296,23 @@ void build_wad(compile_state& c, std::string& name) {
     if (o.sel_musics) warn_unusable(t.musics, catalogue_names({catalogue_group::musics}), "MUSICS");
     if (o.sel_graphics) {
         sign_step(b, t.graphics, "[GRAPHICS]");
-        catalogue_step(b, lump_catalogue(catalogue_group::graphics),
-                       "Inserted %-3d GRAPHICS: %8s\r",
-                       "Info: Inserted %d GRAPHICS  %s          \n", blanks, [&](std::string& n) {
-                           import_picture(t.graphics, b.out, n, "GRAPHICS", ".BMP", false);
-                       });
+        catalogue_step(
+            b, lump_catalogue(catalogue_group::graphics), "Inserted %-3d GRAPHICS: %8s\r",
+            "Info: Inserted %d GRAPHICS  %s          \n", blanks,
+            [&](std::string& n) { import_picture(t.graphics, b.out, n, graphic_files, false); });
         warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS");
     }
     if (o.sel_lumps && o.keep_others) other_lump_step(b);
     if (o.sel_sprites && t.sprites.count() > 0)
         table_namespace(b, t.sprites, 'S', "[SPRITES]", "Inserted %-4d SPRITES: %8s\r",
                         "Info: Inserted %d SPRITES  %s          \n", [&](std::string& n) {
-                            return picture_import_job(t.sprites, n, "SPRITES", ".BMP", false);
+                            return picture_import_job(t.sprites, n, sprite_files, false);
                         });
     if (o.sel_patches && b.set.pnames.count() > 0) patch_step(b);
     if (o.sel_flats && t.flats.count() > 0)
         table_namespace(b, t.flats, 'F', "[FLATS]", "Inserted %-3d FLATS: %8s\r",
-                        "Info: Inserted %d FLATS  %s         \n", [&](std::string& n) {
-                            return flat_import_job(t.flats, n, "FLATS", ".BMP");
-                        });
+                        "Info: Inserted %d FLATS  %s         \n",
+                        [&](std::string& n) { return flat_import_job(t.flats, n, flat_files); });
 
     int32_t count = b.entries();
     int64_t dir_offset = b.out.data_offset;

@@ -12,6 +12,7 @@
 #include "compiler/control_line.h"
 #include "platform/file_names.h"
 #include "run/run_state.h"
+#include "wad/lump_files.h"
 
 namespace tav {
 
@@ -121,7 +122,7 @@ std::string compile_control_file(run_state& run, const std::string& control_name
 std::string compiled_wad_name(const std::string& control_name) {
     std::optional<std::string> found = find_control_file(control_name);
     if (!found) return control_name;
-    set_extension(*found, ".WAD");
+    set_extension(*found, wad_extension);
     return *found;
 }
 

@@ -4,7 +4,6 @@
 #include "common/text.h"
 #include "compiler/importers.h"
 #include "picture/bmp.h"
-#include "picture/image_file.h"
 #include "picture/picture.h"
 #include "picture/sign.h"
 #include "platform/host.h"
@@ -22,9 +21,10 @@ std::string_view sign_directory(std::string_view tag) {
     struct tag_dir {
         std::string_view word, dir;
     };
-    static constexpr tag_dir dirs[] = {{"TEXTURES", "PATCHES"},  {"PATCHES", "PATCHES"},
-                                       {"GRAPHICS", "GRAPHICS"}, {"SPRITES", "SPRITES"},
-                                       {"FLATS", "FLATS"},       {"LUMPS", "LUMPS"}};
+    static constexpr tag_dir dirs[] = {
+        {"TEXTURES", patch_files.folder},   {"PATCHES", patch_files.folder},
+        {"GRAPHICS", graphic_files.folder}, {"SPRITES", sprite_files.folder},
+        {"FLATS", flat_files.folder},       {"LUMPS", raw_lump_files.folder}};
     for (const tag_dir& d : dirs)
         if (starts_with_ignoring_case(tag, d.word)) return d.dir;
     return {};
@@ -32,21 +32,11 @@ std::string_view sign_directory(std::string_view tag) {
 
 }  // namespace
 
-std::string picture_resource_file(const res_entry& e, std::string_view default_dir,
-                                  std::string_view name, std::string_view extension) {
-    std::string file = resource_file_name(e, default_dir, name, extension);
-    // A path that names a file is read as it is (the file is the path
-    // itself); by the default rule a missing NAME.BMP may be a NAME.PNG.
-    if (file != e.path) file = picture_file(file);
-    return file;
-}
-
 std::string sign_bmp_name(std::string_view tag, std::string_view name, std::string_view path) {
-    if (!path.empty())
-        return host::is_directory(path) ? lump_file_name(path, name) : std::string(path);
     std::string_view dir = sign_directory(tag);
-    if (!dir.empty()) host::make_directory(dir);  // one that exists already is fine
-    return lump_file_name(dir, name);
+    // One that exists already is fine.
+    if (path.empty() && !dir.empty()) host::make_directory(dir);
+    return resource_file(path, {dir, bmp_extension}, name);
 }
 
 void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_view tag,
@@ -59,13 +49,12 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
 }
 
 std::optional<picture_job> picture_import_job(const res_table& table, std::string& name,
-                                              std::string_view default_dir,
-                                              std::string_view extension, bool auto_offsets) {
+                                              const resource_class& files, bool auto_offsets) {
     const res_entry* entry = find_import_entry(table, name);
     if (!entry) return std::nullopt;
     const res_entry& e = *entry;
     picture_job job;
-    job.file = picture_resource_file(e, default_dir, name, extension);
+    job.file = picture_resource_file(e.path, files, name);
     job.make = [file = job.file, lump_name = name, left = e.num1, top = e.num2, auto_offsets](
                    const image_file& image) -> std::optional<std::vector<unsigned char>> {
         if (image.block.stride <= 0) {
@@ -86,12 +75,11 @@ std::optional<picture_job> picture_import_job(const res_table& table, std::strin
 }
 
 std::optional<picture_job> flat_import_job(const res_table& table, std::string& name,
-                                           std::string_view default_dir,
-                                           std::string_view extension) {
+                                           const resource_class& files) {
     const res_entry* e = find_import_entry(table, name);
     if (!e) return std::nullopt;
     picture_job job;
-    job.file = picture_resource_file(*e, default_dir, name, extension);
+    job.file = picture_resource_file(e->path, files, name);
     job.make =
         [file = job.file](const image_file& image) -> std::optional<std::vector<unsigned char>> {
         const pixel_block& block = image.block;
@@ -126,13 +114,13 @@ void import_job(wad_writer& out, const std::string& name, const std::optional<pi
 }  // namespace
 
 void import_picture(const res_table& table, wad_writer& out, std::string& name,
-                    std::string_view default_dir, std::string_view extension, bool auto_offsets) {
-    import_job(out, name, picture_import_job(table, name, default_dir, extension, auto_offsets));
+                    const resource_class& files, bool auto_offsets) {
+    import_job(out, name, picture_import_job(table, name, files, auto_offsets));
 }
 
 void import_flat(const res_table& table, wad_writer& out, std::string& name,
-                 std::string_view default_dir, std::string_view extension) {
-    import_job(out, name, flat_import_job(table, name, default_dir, extension));
+                 const resource_class& files) {
+    import_job(out, name, flat_import_job(table, name, files));
 }
 
 }  // namespace tav

@@ -11,6 +11,7 @@
 #include "compiler/res_tables.h"
 #include "picture/fonts.h"
 #include "picture/picture_queue.h"
+#include "wad/lump_files.h"
 #include "wad/wad_writer.h"
 
 namespace tav {
@@ -21,12 +22,6 @@ namespace tav {
 // "[PATCHES]": PATCHES, "[GRAPHICS]", "[SPRITES]", "[FLATS]", "[LUMPS]": the
 // directory of that name), which is created when it is missing.
 std::string sign_bmp_name(std::string_view tag, std::string_view name, std::string_view path);
-
-// The picture file of entry `e`: as resource_file_name gives it, except that
-// by the default rule (no path, or a directory) a missing NAME.BMP is looked
-// for as NAME.PNG.
-std::string picture_resource_file(const res_entry& e, std::string_view default_dir,
-                                  std::string_view name, std::string_view extension);
 
 // Renders `sign` at least `min_width` wide, prints "Info: Created %s as %d X
 // %d patch resource\n", and writes the picture as the sign's BMP file.
@@ -40,17 +35,15 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
 // its picture file and how its lump is made, with the warnings of a picture
 // not made; nothing when the table lacks the name.
 std::optional<picture_job> picture_import_job(const res_table& table, std::string& name,
-                                              std::string_view default_dir,
-                                              std::string_view extension, bool auto_offsets);
+                                              const resource_class& files, bool auto_offsets);
 std::optional<picture_job> flat_import_job(const res_table& table, std::string& name,
-                                           std::string_view default_dir,
-                                           std::string_view extension);
+                                           const resource_class& files);
 
 void import_picture(const res_table& table, wad_writer& out, std::string& name,
-                    std::string_view default_dir, std::string_view extension, bool auto_offsets);
+                    const resource_class& files, bool auto_offsets);
 
 // Appends the 64 x 64 block of the BMP file of `name` as a flat of 4096 bytes.
 void import_flat(const res_table& table, wad_writer& out, std::string& name,
-                 std::string_view default_dir, std::string_view extension);
+                 const resource_class& files);
 
 }  // namespace tav

@@ -93,8 +93,7 @@ res_table table_of(const std::string& name, const std::string& path = "", int nu
 }
 
 compiled import_sprite(const res_table& t, std::string& name, bool auto_offsets = false) {
-    return compile(
-        [&](wad_writer& w) { import_picture(t, w, name, "SPRITES", ".BMP", auto_offsets); });
+    return compile([&](wad_writer& w) { import_picture(t, w, name, sprite_files, auto_offsets); });
 }
 
 TEST(import_picture, finds_the_bmp_of_the_entry_and_names_the_lump_in_upper_case) {
@@ -154,28 +153,6 @@ TEST(import_picture, takes_the_offsets_from_the_entry_or_a_wall_patchs_origin) {
         EXPECT_EQ(d.leftoffset, c.left) << c.width << "x" << c.height;
         EXPECT_EQ(d.topoffset, c.top) << c.width << "x" << c.height;
         EXPECT_EQ(d.pixels, pixels) << c.width << "x" << c.height;
-    }
-}
-
-TEST(picture_resource_file, looks_for_a_png_where_the_default_bmp_is_missing) {
-    struct {
-        const char* entry_path;
-        std::vector<const char*> files;  // present, native
-        const char* file;
-    } cases[] = {
-        {"", {"SPRITES/TROOA1.PNG"}, "SPRITES\\TROOA1.PNG"},
-        {"", {"SPRITES/troOA1.png"}, "SPRITES\\TROOA1.PNG"},
-        {"", {"SPRITES/TROOA1.BMP", "SPRITES/TROOA1.PNG"}, "SPRITES\\TROOA1.BMP"},
-        {"", {}, "SPRITES\\TROOA1.BMP"},
-        {"ART", {"ART/TROOA1.PNG"}, "ART\\TROOA1.PNG"},
-        {"ART\\IMP.BMP", {"ART/IMP.PNG"}, "ART\\IMP.BMP"},
-    };
-    for (auto& c : cases) {
-        work_dir w;
-        for (const char* f : c.files) w.put(f, "x");
-        res_entry e{0, "TROOA1", c.entry_path, "", 0, 0};
-        EXPECT_EQ(picture_resource_file(e, "SPRITES", "TROOA1", ".BMP"), c.file)
-            << c.entry_path << " " << c.file;
     }
 }
 
@@ -268,7 +245,7 @@ TEST(import_picture, adds_nothing_for_a_missing_or_unusable_bmp) {
 }
 
 compiled import_floor(const res_table& t, std::string& name) {
-    return compile([&](wad_writer& w) { import_flat(t, w, name, "FLATS", ".BMP"); });
+    return compile([&](wad_writer& w) { import_flat(t, w, name, flat_files); });
 }
 
 TEST(import_flat, takes_the_64_by_64_block_top_row_first) {
@@ -416,7 +393,7 @@ TEST(make_sign_bmp, gives_a_bmp_that_the_sprite_import_reads_back) {
             const res_entry& e = t.entries[0];
             make_sign_bmp(wadtest::ready_fonts(), options{}, "[SPRITES]", 0, e.name, e.path,
                           e.sign);
-            import_picture(t, out, name, "SPRITES", ".BMP", false);
+            import_picture(t, out, name, sprite_files, false);
         });
         EXPECT_EQ(r.out, info_line("TROOA1", sign)) << c.path;
         ASSERT_EQ(r.wad.entries.size(), 1u) << c.path;

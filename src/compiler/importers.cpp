@@ -6,7 +6,6 @@
 #include "common/progress.h"
 #include "common/text.h"
 #include "compiler/wave.h"
-#include "picture/bmp.h"
 #include "platform/host.h"
 #include "wad/classify.h"
 #include "wad/wad_file.h"
@@ -28,13 +27,6 @@ const res_entry* find_import_entry(const res_table& table, std::string& name) {
     return found < 0 ? nullptr : &table.entries[static_cast<std::size_t>(found)];
 }
 
-std::string resource_file_name(const res_entry& e, std::string_view default_dir,
-                               std::string_view name, std::string_view extension) {
-    if (e.path.empty()) return lump_file_name(default_dir, name, extension);
-    if (host::is_directory(e.path)) return lump_file_name(e.path, name, extension);
-    return e.path;
-}
-
 namespace {
 
 // The upper-cased name's resource file and its bytes; nothing when the table
@@ -45,11 +37,10 @@ struct resource_bytes {
 };
 
 std::optional<resource_bytes> read_entry_file(const res_table& table, std::string& name,
-                                              std::string_view default_dir,
-                                              std::string_view extension) {
+                                              const resource_class& files) {
     const res_entry* e = find_import_entry(table, name);
     if (!e) return std::nullopt;
-    resource_bytes r{resource_file_name(*e, default_dir, name, extension), {}};
+    resource_bytes r{resource_file(e->path, files, name), {}};
     std::optional<std::vector<unsigned char>> data = host::read_file(r.file_name);
     if (!data) {
         print_message("Warning: %s not made\n", r.file_name.c_str());
@@ -62,14 +53,14 @@ std::optional<resource_bytes> read_entry_file(const res_table& table, std::strin
 }  // namespace
 
 void import_raw_lump(const res_table& table, wad_writer& out, std::string& name,
-                     std::string_view default_dir, std::string_view extension) {
-    std::optional<resource_bytes> r = read_entry_file(table, name, default_dir, extension);
+                     const resource_class& files) {
+    std::optional<resource_bytes> r = read_entry_file(table, name, files);
     if (r && !r->data.empty()) wad_write_lump(out, name, r->data);
 }
 
 void import_wav_sound(const res_table& table, wad_writer& out, std::string& name,
-                      std::string_view default_dir, std::string_view extension) {
-    std::optional<resource_bytes> r = read_entry_file(table, name, default_dir, extension);
+                      const resource_class& files) {
+    std::optional<resource_bytes> r = read_entry_file(table, name, files);
     if (!r) return;
     std::optional<std::vector<unsigned char>> lump =
         wave_to_sound_lump(r->data, r->file_name, name);
@@ -77,11 +68,11 @@ void import_wav_sound(const res_table& table, wad_writer& out, std::string& name
 }
 
 void import_level(const res_table& table, wad_writer& out, std::string& name,
-                  std::string_view default_dir, std::string_view extension) {
+                  const resource_class& files) {
     const res_entry* e = find_import_entry(table, name);
     if (!e) return;
     wad_file in;
-    in.name = resource_file_name(*e, default_dir, name, extension);
+    in.name = resource_file(e->path, files, name);
     in.file = host::open_read(in.name);
     if (!in.file) level_fatal("Fatal: Can't open level: %s\n", in.name);
     in.file_size = host::stream_size(in.file.get());

@@ -3,12 +3,11 @@
 //
 // The import contract, which the picture importers follow too: when the name
 // is not in the table, nothing happens.  Otherwise the resource file is found
-// with resource_file_name, the lump is written through the compile's WAD
-// writer (which pads every lump to a multiple of 4 with zeros) and its entry
-// added; a file that is missing or unusable prints a warning and adds
-// nothing.  The name is turned to upper case in place.  Every file is opened
-// through the host layer, so DOS paths (ART\DOOR.BMP, any case) work on every
-// system.
+// by resource_file (wad/lump_files.h) in the folder of its class, the lump is written through the
+// compile's WAD writer (which pads every lump to a multiple of 4 with zeros) and its entry added; a
+// file that is missing or unusable prints a warning and adds nothing.  The name is turned to upper
+// case in place.  Every file is opened through the host layer, so DOS paths (ART\DOOR.BMP, any
+// case) work on every system.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "compiler/res_tables.h"
+#include "wad/lump_files.h"
 #include "wad/wad_writer.h"
 
 namespace tav {
@@ -26,20 +26,13 @@ namespace tav {
 // turned to upper case in place; null when the table lacks it.
 const res_entry* find_import_entry(const res_table& table, std::string& name);
 
-// The file of a resource: the entry's path when it names a file; the path, a
-// backslash, the name and `extension` when it names a directory; else
-// `default_dir`, a backslash, the name and `extension`.  Characters DOS names
-// can't hold are rewritten in the name ("[" "\" "]" become "@" "#" "$").
-std::string resource_file_name(const res_entry& e, std::string_view default_dir,
-                               std::string_view name, std::string_view extension);
-
 // Copies the file unchanged as the lump.  An empty file adds nothing.
 void import_raw_lump(const res_table& table, wad_writer& out, std::string& name,
-                     std::string_view default_dir, std::string_view extension);
+                     const resource_class& files);
 
 // Converts a RIFF WAVE file into the game's sound lump.
 void import_wav_sound(const res_table& table, wad_writer& out, std::string& name,
-                      std::string_view default_dir, std::string_view extension);
+                      const resource_class& files);
 
 // Copies the first level of a level WAD under the level name `name`: its
 // marker, then its data lumps in their order (with level data lumps that
@@ -47,6 +40,6 @@ void import_wav_sound(const res_table& table, wad_writer& out, std::string& name
 // that is no level data.  A level WAD that won't open, can't be read, or holds
 // a lump outside the file ends the run; one without a level warns.
 void import_level(const res_table& table, wad_writer& out, std::string& name,
-                  std::string_view default_dir, std::string_view extension);
+                  const resource_class& files);
 
 }  // namespace tav

@@ -83,33 +83,6 @@ const std::string bytes7(
     "abc\x80",
     7);
 
-TEST(resource_file_name, takes_the_default_directory_a_directory_or_the_path_itself) {
-    work_dir w;
-    fs::create_directories(w.dir / "MUS");
-    w.put("SONG.MUS", "x");
-    struct {
-        const char* path;
-        const char* default_dir;
-        const char* name;
-        const char* extension;
-        const char* file;
-    } cases[] = {
-        {"", "MUSICS", "D_RUNNIN", ".MUS", "MUSICS\\D_RUNNIN.MUS"},
-        {"", "SOUNDS", "DSPISTOL", ".WAV", "SOUNDS\\DSPISTOL.WAV"},
-        {"", "SPRITES", "VILE[1", ".BMP", "SPRITES\\VILE@1.BMP"},
-        {"", "SPRITES", "VILE]1", ".BMP", "SPRITES\\VILE$1.BMP"},
-        {"MUS", "MUSICS", "D_RUNNIN", ".MUS", "MUS\\D_RUNNIN.MUS"},
-        {"mus", "MUSICS", "D_RUNNIN", ".MUS", "mus\\D_RUNNIN.MUS"},
-        {"SONG.MUS", "MUSICS", "D_RUNNIN", ".MUS", "SONG.MUS"},
-        {"song.mus", "MUSICS", "D_RUNNIN", ".MUS", "song.mus"},
-        {"NOWHERE\\X.MUS", "MUSICS", "D_RUNNIN", ".MUS", "NOWHERE\\X.MUS"},
-    };
-    for (auto c : cases) {
-        res_entry e{0, "D_RUNNIN", c.path, "", 0, 0};
-        EXPECT_EQ(resource_file_name(e, c.default_dir, c.name, c.extension), c.file) << c.path;
-    }
-}
-
 TEST(read_file, gives_the_bytes_or_nothing_for_a_missing_file_or_a_directory) {
     work_dir w;
     w.put("SND/BANG.WAV", bytes7);
@@ -125,17 +98,15 @@ TEST(import_raw_lump, copies_the_file_found_for_the_entry) {
         const char* what;
         const char* entry_path;
         const char* name;  // as the build passes it
-        const char* default_dir;
-        const char* extension;
+        resource_class files;
         const char* file;  // where the test puts it
         const char* lump;
     } cases[] = {
-        {"default directory", "", "PLAYPAL", "LUMPS", ".LMP", "LUMPS/PLAYPAL.LMP", "PLAYPAL"},
-        {"lower-case name", "", "playpal", "LUMPS", ".LMP", "LUMPS/PLAYPAL.LMP", "PLAYPAL"},
-        {"path names a directory", "MUS", "D_RUNNIN", "MUSICS", ".MUS", "MUS/D_RUNNIN.MUS",
-         "D_RUNNIN"},
-        {"path names a file", "SONG.MUS", "D_RUNNIN", "MUSICS", ".MUS", "SONG.MUS", "D_RUNNIN"},
-        {"DOS path in another case", "snd\\bang.wav", "DPBANG", "SOUNDS", ".TXT", "SND/BANG.WAV",
+        {"default directory", "", "PLAYPAL", raw_lump_files, "LUMPS/PLAYPAL.LMP", "PLAYPAL"},
+        {"lower-case name", "", "playpal", raw_lump_files, "LUMPS/PLAYPAL.LMP", "PLAYPAL"},
+        {"path names a directory", "MUS", "D_RUNNIN", music_files, "MUS/D_RUNNIN.MUS", "D_RUNNIN"},
+        {"path names a file", "SONG.MUS", "D_RUNNIN", music_files, "SONG.MUS", "D_RUNNIN"},
+        {"DOS path in another case", "snd\\bang.wav", "DPBANG", pc_sound_files, "SND/BANG.WAV",
          "DPBANG"},
     };
     for (auto c : cases) {
@@ -143,8 +114,7 @@ TEST(import_raw_lump, copies_the_file_found_for_the_entry) {
         w.put(c.file, bytes7);
         res_table t = table_of(c.lump, c.entry_path);
         std::string name = c.name;
-        compiled r = compile(
-            [&](wad_writer& out) { import_raw_lump(t, out, name, c.default_dir, c.extension); });
+        compiled r = compile([&](wad_writer& out) { import_raw_lump(t, out, name, c.files); });
         EXPECT_EQ(r.out, "") << c.what;
         EXPECT_EQ(lumps_of(r.wad), (lump_list{{c.lump, bytes7}})) << c.what;
         EXPECT_EQ(name, c.lump) << c.what;
@@ -175,7 +145,7 @@ TEST(import_raw_lump, adds_nothing_for_an_empty_missing_or_unlisted_resource) {
         res_table t = table_of(c.table_name, c.entry_path);
         std::string name = "PLAYPAL";
         compiled r =
-            compile([&](wad_writer& out) { import_raw_lump(t, out, name, "LUMPS", ".LMP"); });
+            compile([&](wad_writer& out) { import_raw_lump(t, out, name, raw_lump_files); });
         EXPECT_EQ(r.out, c.printed) << c.what;
         EXPECT_TRUE(r.wad.entries.empty()) << c.what;
     }
@@ -189,7 +159,7 @@ TEST(import_raw_lump, pads_each_lump_to_a_multiple_of_4_and_writes_the_same_byte
     add_res_entry(t, 0, "FIVE", "", "", 0, 0);
     add_res_entry(t, 0, "NEXT", "", "", 0, 0);
     auto both = [&](wad_writer& out) {
-        for (std::string name : {"FIVE", "NEXT"}) import_raw_lump(t, out, name, "LUMPS", ".LMP");
+        for (std::string name : {"FIVE", "NEXT"}) import_raw_lump(t, out, name, raw_lump_files);
     };
     compiled first = compile(both);
     ASSERT_EQ(first.wad.entries.size(), 2u);
@@ -210,9 +180,9 @@ TEST(import_wav_sound, makes_the_sound_lump_of_a_wave_file) {
     res_table lumps = table_of("NEXT");
     std::string name = "dspistol";
     compiled r = compile([&](wad_writer& out) {
-        import_wav_sound(sounds, out, name, "SOUNDS", ".WAV");
+        import_wav_sound(sounds, out, name, sound_files);
         std::string next = "NEXT";
-        import_raw_lump(lumps, out, next, "LUMPS", ".LMP");
+        import_raw_lump(lumps, out, next, raw_lump_files);
     });
     EXPECT_EQ(r.out, "");
     std::string lump;
@@ -242,8 +212,7 @@ TEST(import_wav_sound, adds_nothing_for_a_missing_file_or_one_without_samples) {
         if (c.file) w.put("SOUNDS/DSPISTOL.WAV", *c.file);
         res_table t = table_of("DSPISTOL");
         std::string name = "DSPISTOL";
-        compiled r =
-            compile([&](wad_writer& out) { import_wav_sound(t, out, name, "SOUNDS", ".WAV"); });
+        compiled r = compile([&](wad_writer& out) { import_wav_sound(t, out, name, sound_files); });
         EXPECT_EQ(r.out, c.printed) << c.what;
         EXPECT_TRUE(r.wad.entries.empty()) << c.what;
     }
@@ -297,10 +266,9 @@ TEST(import_level, copies_the_first_level_under_the_level_name) {
     compiled r = compile([&](wad_writer& out) {
         // Another import follows each level: the level's copies must be done
         // before its WAD is closed.
-        for (std::string name : {"MAP05", "MAP06"})
-            import_level(levels, out, name, "LEVELS", ".WAD");
+        for (std::string name : {"MAP05", "MAP06"}) import_level(levels, out, name, level_files);
         std::string after = "AFTER";
-        import_raw_lump(lumps, out, after, "LUMPS", ".LMP");
+        import_raw_lump(lumps, out, after, raw_lump_files);
     });
     EXPECT_EQ(r.out, "");
     lump_list want = expected_level(source, 0, 10, 0, "MAP05");
@@ -357,8 +325,7 @@ TEST(import_level, ends_the_level_at_the_next_marker_or_other_lump) {
         w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes(c.source));
         res_table t = table_of("MAP05");
         std::string name = "map05";
-        compiled r =
-            compile([&](wad_writer& out) { import_level(t, out, name, "LEVELS", ".WAD"); });
+        compiled r = compile([&](wad_writer& out) { import_level(t, out, name, level_files); });
         EXPECT_EQ(r.out, "") << c.what;
         EXPECT_EQ(lumps_of(r.wad), c.imported) << c.what;
     }
@@ -369,7 +336,7 @@ TEST(import_level, adds_nothing_for_a_name_not_in_the_table) {
     w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes(level("E1M1", 'a')));
     res_table t = table_of("MAP06");
     std::string name = "MAP05";
-    compiled r = compile([&](wad_writer& out) { import_level(t, out, name, "LEVELS", ".WAD"); });
+    compiled r = compile([&](wad_writer& out) { import_level(t, out, name, level_files); });
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.wad.entries.empty());
 }
@@ -379,7 +346,7 @@ TEST(import_level, warns_about_a_wad_without_a_level) {
     w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes({{"THINGS", "abc"}, {"PLAYPAL", "pal"}}));
     res_table t = table_of("MAP05");
     std::string name = "MAP05";
-    compiled r = compile([&](wad_writer& out) { import_level(t, out, name, "LEVELS", ".WAD"); });
+    compiled r = compile([&](wad_writer& out) { import_level(t, out, name, level_files); });
     EXPECT_EQ(r.out.rfind("Warning: ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("LEVELS\\MAP05.WAD"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
@@ -434,7 +401,7 @@ TEST(import_level, ends_the_run_on_a_missing_or_damaged_level_wad) {
             wad_writer wad;
             ASSERT_TRUE(wad_create(wad, "OUT.WAD", {}, /*pad_lumps=*/true));
             std::string name = "MAP05";
-            import_level(t, wad, name, "LEVELS", ".WAD");
+            import_level(t, wad, name, level_files);
             wad_finish(wad, false);
         });
         if (c.printed) {

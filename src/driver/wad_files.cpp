@@ -9,6 +9,7 @@
 #include "compiler/compiler.h"
 #include "platform/file_names.h"
 #include "run/run_state.h"
+#include "wad/lump_files.h"
 
 namespace tav {
 
@@ -23,8 +24,8 @@ bool is_control_file_name(const std::string& name) {
 
 // The name with its extension replaced by ".WAD" (a bare ".WAD" for an empty name).
 std::string with_wad_extension(std::string name) {
-    if (name.empty()) return ".WAD";
-    set_extension(name, ".WAD");
+    if (name.empty()) return std::string(wad_extension);
+    set_extension(name, wad_extension);
     return name;
 }
 

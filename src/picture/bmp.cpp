@@ -9,10 +9,8 @@
 #include "common/progress.h"
 #include "picture/colour_match.h"
 #include "picture/palette.h"
-#include "platform/file_names.h"
 #include "platform/file_write.h"
 #include "platform/host.h"
-#include "wad/lump_name.h"
 
 namespace tav {
 
@@ -40,11 +38,6 @@ void refuse(std::string_view path, const std::string& reason) {
 }
 
 }  // namespace
-
-std::string lump_file_name(std::string_view directory, std::string_view lump_name,
-                           std::string_view extension) {
-    return join_path(directory, lump_to_file_name(lump_name) + std::string(extension));
-}
 
 void write_bmp(const pixel_block& block, std::string_view path) {
     // Written under a temporary name, so that a run that ends in the middle

@@ -12,15 +12,6 @@
 
 namespace tav {
 
-// The file the program looks for (or writes) for a lump: `directory`, a
-// backslash, the lump name with the characters DOS file names can't hold
-// rewritten by lump_to_file_name ("[" "\" "]" become "@" "#" "$"), and
-// `extension`.  So SPRITES and VILE[1 give SPRITES\VILE@1.BMP.  An empty
-// directory gives the file name alone.  Paths a user wrote are used as written
-// and never pass through here.
-std::string lump_file_name(std::string_view directory, std::string_view lump_name,
-                           std::string_view extension = ".BMP");
-
 // Writes the block as an uncompressed 8-bit BMP with the game palette, bottom
 // row first, each row padded with zeros to a multiple of 4 bytes.  When the
 // file can't be created it prints "Cannot open %s for write" and returns; a

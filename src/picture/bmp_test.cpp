@@ -189,25 +189,6 @@ TEST(bmp_paths, a_path_the_user_wrote_is_used_as_written) {
     }
 }
 
-TEST(lump_file_name, rewrites_only_the_lump_name) {
-    struct {
-        const char* dir;
-        const char* name;
-        const char* ext;
-        const char* file;
-    } cases[] = {
-        {"SPRITES", "VILE[1", ".BMP", "SPRITES\\VILE@1.BMP"},
-        {"SPRITES", "VILE]1", ".BMP", "SPRITES\\VILE$1.BMP"},
-        {"GRAPHICS", "M_DOOM", ".BMP", "GRAPHICS\\M_DOOM.BMP"},
-        {"PATCHES", "A\\B", ".BMP", "PATCHES\\A#B.BMP"},
-        {"C:\\WORK\\[ART]", "[X]", ".BMP", "C:\\WORK\\[ART]\\@X$.BMP"},
-        {"", "VILE[1", ".BMP", "VILE@1.BMP"},
-        {"FLATS", "FLOOR0_1", ".LMP", "FLATS\\FLOOR0_1.LMP"},
-    };
-    for (auto c : cases) EXPECT_EQ(lump_file_name(c.dir, c.name, c.ext), c.file) << c.name;
-    EXPECT_EQ(lump_file_name("SPRITES", "TROOA1"), "SPRITES\\TROOA1.BMP");
-}
-
 TEST(read_bmp, reads_bottom_up_and_top_down_files_with_any_header_the_format_allows) {
     temp_dir dir;
     std::string path = (dir / "IN.BMP").string();

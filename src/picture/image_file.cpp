@@ -4,7 +4,6 @@
 
 #include "common/progress.h"
 #include "picture/bmp.h"
-#include "platform/file_names.h"
 #include "platform/host.h"
 
 namespace tav {
@@ -39,13 +38,6 @@ image_file decode_image(std::span<const unsigned char> bytes, std::string_view p
     image_file image;
     image.block = decode_bmp(bytes, path);
     return image;
-}
-
-std::string picture_file(const std::string& bmp_path) {
-    if (host::file_exists(bmp_path)) return bmp_path;
-    std::string png = bmp_path;
-    set_extension(png, ".PNG");
-    return host::file_exists(png) ? png : bmp_path;
 }
 
 }  // namespace tav

@@ -34,11 +34,6 @@ image_file read_image(std::string_view path);
 // on several threads at once (with their messages captured).
 image_file decode_image(std::span<const unsigned char> bytes, std::string_view path);
 
-// The file the compiler reads for a picture it looks for as `bmp_path` by
-// its default rule: that file, or the same name with the extension .PNG when
-// only that one exists.
-std::string picture_file(const std::string& bmp_path);
-
 // Reads the bytes of a PNG file, whose signature the caller has seen.  Only
 // in a build with TAV_PNG.
 image_file decode_png(std::span<const unsigned char> file, std::string_view path);

@@ -507,33 +507,5 @@ TEST(read_image, a_missing_file_is_not_supplied) {
     EXPECT_EQ(r.picture.block.stride, 0);
 }
 
-// ------------------------------------------------------------ picture_file
-
-TEST(image_file, picture_file_takes_the_bmp_then_the_png_then_names_the_bmp) {
-    struct {
-        std::vector<const char*> files;
-        const char* asked;
-        const char* found;
-    } cases[] = {
-        {{"PIC.BMP"}, "PIC.BMP", "PIC.BMP"},
-        {{"PIC.PNG"}, "PIC.BMP", "PIC.PNG"},
-        {{"PIC.BMP", "PIC.PNG"}, "PIC.BMP", "PIC.BMP"},
-        {{}, "PIC.BMP", "PIC.BMP"},
-        {{"PIC.GIF"}, "PIC.BMP", "PIC.BMP"},
-        {{"pic.png"}, "PIC.BMP", "PIC.PNG"},  // found in any case, named as asked
-        {{"SPRITES/TROOA1.PNG"}, "SPRITES\\TROOA1.BMP", "SPRITES\\TROOA1.PNG"},
-        {{"OTHER.PNG"}, "PIC.BMP", "PIC.BMP"},
-    };
-    for (const auto& c : cases) {
-        temp_dir dir;
-        for (const char* f : c.files) {
-            fs::create_directories((dir / f).parent_path());
-            write_file(dir / f, "x");
-        }
-        const std::string base = dir.path.string() + "/";
-        EXPECT_EQ(picture_file(base + c.asked), base + c.found) << c.asked << " " << c.found;
-    }
-}
-
 }  // namespace
 }  // namespace tav

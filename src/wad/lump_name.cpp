@@ -53,24 +53,4 @@ void fix_marker_name(std::string& name, name_rules rules) {
     }
 }
 
-std::string lump_to_file_name(std::string_view name) {
-    std::string out;
-    for (char c : name.substr(0, name.find('\0'))) {
-        switch (c) {
-            case '[':
-                out += '@';
-                break;
-            case '\\':
-                out += '#';
-                break;
-            case ']':
-                out += '$';
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace tav

@@ -31,7 +31,4 @@ std::string lump_name8(const char name[8]);
 // Adjusts a name of at most 8 characters to the marker spelling of `rules`.
 void fix_marker_name(std::string& name, name_rules rules);
 
-// The lump name in a form usable as a DOS file name: '[' '\' ']' become '@' '#' '$'.
-std::string lump_to_file_name(std::string_view name);
-
 }  // namespace tav

@@ -30,13 +30,5 @@ TEST(fix_marker_name, applies_the_marker_spelling_options) {
     }
 }
 
-TEST(lump_to_file_name, replaces_characters_dos_names_cannot_hold) {
-    struct {
-        const char* in;
-        const char* out;
-    } cases[] = {{"STCFN091", "STCFN091"}, {"[AB]", "@AB$"}, {"A\\B", "A#B"}, {"VILE[1", "VILE@1"}};
-    for (auto c : cases) EXPECT_EQ(lump_to_file_name(c.in), c.out) << c.in;
-}
-
 }  // namespace
 }  // namespace tav
