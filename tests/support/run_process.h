@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,10 @@ struct process_run {
 
 // Runs argv[0] with `argv` in `cwd` (the current directory when empty);
 // `prepare` runs in the child just before the program starts, to set its
-// environment.
+// environment.  The program gets no descriptor but 0, 1 and 2, and runs in a
+// process group of its own, which is killed when it ends: a server it left
+// behind (xvfb-run's Xvfb) would otherwise live on holding whatever the test
+// run had open, a lock of the caller's among them.
 template <class Prepare>
 process_run run_process(const std::filesystem::path& cwd, std::vector<std::string> argv_text,
                         Prepare prepare) {
@@ -34,6 +38,7 @@ process_run run_process(const std::filesystem::path& cwd, std::vector<std::strin
     std::string err_path = (capture / "stderr").string();
     pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -42,6 +47,7 @@ process_run run_process(const std::filesystem::path& cwd, std::vector<std::strin
         dup2(in_fd, 0);
         dup2(out_fd, 1);
         dup2(err_fd, 2);
+        closefrom(3);
         prepare();
         std::vector<char*> argv;
         for (std::string& a : argv_text) argv.push_back(a.data());
@@ -50,6 +56,11 @@ process_run run_process(const std::filesystem::path& cwd, std::vector<std::strin
         _exit(127);
     }
     process_run r;
+    // Until the child is reaped its number can't be reused, so the group
+    // killed is its own.
+    siginfo_t ended{};
+    waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+    kill(-pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
