@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/progress.h"
@@ -93,6 +101,116 @@ TEST(picture_queue, a_job_out_of_turn_is_made_at_once) {
     picture_queue q(jobs);
     EXPECT_EQ(q.take(jobs[1])->size(), 2u);  // not the next of the list
     EXPECT_EQ(q.take(jobs[0])->size(), 4u);
+}
+
+// What a test's lump maker tells of its making: the job it was made for, the
+// width of the picture it was given, and whether it ran on the thread that
+// took it (made on demand) or on a worker (made ahead).
+struct making {
+    int job;
+    int width;
+    bool on_demand;
+};
+
+std::vector<unsigned char> lump_of(const making& m) {
+    return {static_cast<unsigned char>(m.job), static_cast<unsigned char>(m.width),
+            static_cast<unsigned char>(m.on_demand)};
+}
+
+// Jobs of BMP files each of its own width (3 + the job's number), whose lumps
+// record their making; those numbered in `missing` have no file.
+std::vector<picture_job> recording_jobs(const wadtest::temp_dir& t, int count,
+                                        std::thread::id taker,
+                                        const std::vector<int>& missing = {}) {
+    std::vector<picture_job> jobs;
+    for (int i = 0; i < count; ++i) {
+        std::string file = (t / ("R" + std::to_string(i) + ".BMP")).string();
+        if (std::find(missing.begin(), missing.end(), i) == missing.end())
+            wadtest::write_file(
+                file,
+                wadtest::bmp_bytes(wadtest::make_image(3 + i, 1, [](int, int) { return 1; }), ""));
+        jobs.push_back({file, [i, taker](const image_file& image) {
+                            return std::optional(lump_of(
+                                {i, image.block.width, std::this_thread::get_id() == taker}));
+                        }});
+    }
+    return jobs;
+}
+
+// Taken in their order, jobs are made ahead on the workers, each from its own
+// file; one taken out of turn, or whose file can't be read, is made on demand
+// by the thread that takes it.
+TEST(picture_queue, jobs_taken_in_order_are_made_ahead_and_each_from_its_own_file) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "nothing is made ahead";
+    wadtest::temp_dir t;
+    std::vector<picture_job> jobs =
+        recording_jobs(t, 60, std::this_thread::get_id(), /*missing=*/{7});
+    picture_queue q(jobs);
+    struct {
+        int taken;
+        making made;
+    } cases[] = {
+        {0, {0, 3, false}},   {1, {1, 4, false}}, {2, {2, 5, false}},
+        {40, {40, 43, true}},  // out of turn: the queue is at 3
+        {3, {3, 6, false}},   {4, {4, 7, false}}, {5, {5, 8, false}},
+        {6, {6, 9, false}},   {7, {7, 0, true}},  // no file: read again here to say why
+        {8, {8, 11, false}},
+    };
+    testing::internal::CaptureStdout();
+    for (auto c : cases)
+        EXPECT_EQ(q.take(jobs[static_cast<std::size_t>(c.taken)]), lump_of(c.made)) << c.taken;
+    // Beyond the first few, each is read and made as those before it are taken.
+    for (int i = 9; i < 60; ++i)
+        EXPECT_EQ(q.take(jobs[static_cast<std::size_t>(i)]), lump_of({i, 3 + i, false})) << i;
+    testing::internal::GetCapturedStdout();
+}
+
+// A queue destroyed before its jobs are taken stops its workers: the makings
+// already running finish, no pending one is begun, and nothing is left behind
+// (what the jobs hold is released; ASan sees no leak).
+TEST(picture_queue, destroyed_with_work_pending_begins_no_more_and_returns) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "nothing is made ahead";
+    wadtest::temp_dir t;
+    wadtest::write_file(
+        t / "P.BMP", wadtest::bmp_bytes(wadtest::make_image(2, 2, [](int, int) { return 1; }), ""));
+    std::mutex m;
+    std::condition_variable opened;
+    bool open = false;
+    int begun = 0;
+    auto held = std::make_shared<int>(0);  // held by every job's maker
+    std::vector<picture_job> jobs;
+    for (int i = 0; i < 200; ++i)
+        jobs.push_back({(t / "P.BMP").string(), [&, held](const image_file&) {
+                            std::unique_lock<std::mutex> lock(m);
+                            ++begun;
+                            opened.wait(lock, [&] { return open; });
+                            return std::optional(std::vector<unsigned char>{1});
+                        }});
+    auto q = std::make_unique<picture_queue>(std::move(jobs));
+    std::promise<void> destroyed;
+    std::future<void> done = destroyed.get_future();
+    std::thread destroyer([&] {
+        q.reset();
+        destroyed.set_value();
+    });
+    // The workers hold their first makings at the gate while the queue is
+    // being destroyed; once it is open they finish those and stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int begun_when_opened;
+    {
+        std::lock_guard<std::mutex> lock(m);
+        begun_when_opened = begun;
+        open = true;
+    }
+    opened.notify_all();
+    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the queue's destructor did not return";
+        std::abort();  // the destroyer can't be joined
+    }
+    destroyer.join();
+    EXPECT_GT(begun_when_opened, 0);
+    EXPECT_EQ(begun, begun_when_opened);
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 }  // namespace
