@@ -30,19 +30,32 @@ TEST(dir_add, stores_names_in_normal_form) {
     EXPECT_EQ(std::string(d.entries[3].name, 8), "TOOLONGN");
 }
 
-TEST(dir_add, grows_in_steps_of_256_and_keeps_entries) {
+// A directory keeps every entry and finds every name while it grows, and it
+// grows by ever larger steps: adding a lump costs the same however many stand
+// before it, so the array moves only a few dozen times for 100,000 entries
+// (a fixed step would move it hundreds of times).
+TEST(dir_add, keeps_every_entry_while_it_grows_and_moves_the_array_seldom) {
+    constexpr int count = 100000;
     wad_dir d;
     dir_init(d);
-    for (int i = 0; i < 256; ++i) dir_add(d, i, i, "L" + std::to_string(i));
-    EXPECT_EQ(d.entries.capacity(), 256u);
-    dir_add(d, 256, 0, "LAST");
-    EXPECT_EQ(d.entries.capacity(), 512u);
-    for (int i = 0; i < 256; ++i) {
-        EXPECT_EQ(d.entries[static_cast<std::size_t>(i)].offset, i);
-        EXPECT_EQ(stored(d, i), "L" + std::to_string(i));
+    int moves = 0;
+    const dir_entry* array = nullptr;
+    for (int i = 0; i < count; ++i) {
+        dir_add(d, i, 2 * i, "L" + std::to_string(i));
+        if (d.entries.data() != array) {
+            ++moves;
+            array = d.entries.data();
+        }
     }
-    for (int i = 257; i < 5000; ++i) dir_add(d, i, 0, "X");
-    EXPECT_EQ(d.entries.capacity() % 256, 0u);
+    EXPECT_LE(moves, 40);
+    ASSERT_EQ(d.count(), count);
+    for (int i = 0; i < count; ++i) {
+        const dir_entry& e = d.entries[static_cast<std::size_t>(i)];
+        ASSERT_EQ(e.offset, i);
+        ASSERT_EQ(e.length, 2 * i);
+        ASSERT_EQ(stored(d, i), "L" + std::to_string(i));
+        ASSERT_EQ(dir_find("l" + std::to_string(i), d), i);
+    }
 }
 
 TEST(dir_find, first_match_ignoring_case_over_8_characters) {
