@@ -255,6 +255,32 @@ TEST(engine_view, textures_resolve_through_pnames_to_patch_lumps) {
     EXPECT_EQ(v.textures["NEWTEX"], (texture_view{32, 32, {{0, 0, "PATCHC", "c"}}}));
 }
 
+TEST(engine_view, united_texture_lists_keep_each_file_s_order_and_pnames) {
+    std::vector<lump> base = texture_set({{"AASHITTY", 64, 64, {{0, 0, 0, 1, 0}}},
+                                          {"WALL", 64, 128, {{0, 0, 1, 1, 0}}},
+                                          {"DOOR", 64, 72, {{0, 0, 0, 1, 0}}}},
+                                         {"PATCHA", "PATCHB"}) +
+                             std::vector<lump>{{"PATCHA", "a"}, {"PATCHB", "b"}};
+    // The patch's own PNAMES: its index 0 is PATCHC; it replaces WALL, adds
+    // NEWTEX, and its TEXTURE2 adds TWO after.
+    std::vector<lump> patch =
+        texture_set({{"NEWTEX", 32, 32, {{0, 0, 1, 1, 0}}}, {"WALL", 16, 16, {{0, 0, 0, 1, 0}}}},
+                    {"PATCHC", "PATCHB"}) +
+        std::vector<lump>{{"PATCHC", "c"}, {"TEXTURE2", texture_bytes({{"TWO", 8, 8, {}}})}};
+    std::vector<parsed_wad> wads = {parse_wad(wad_bytes(base)), parse_wad(wad_bytes(patch))};
+    engine_view v = view_of(wads, "united", texture_lists::united);
+    EXPECT_EQ(v.texture_order,
+              (std::vector<std::string>{"AASHITTY", "WALL", "DOOR", "NEWTEX", "TWO"}));
+    EXPECT_EQ(v.textures["WALL"], (texture_view{16, 16, {{0, 0, "PATCHC", "c"}}}));
+    EXPECT_EQ(v.textures["DOOR"], (texture_view{64, 72, {{0, 0, "PATCHA", "a"}}}));
+    EXPECT_EQ(v.textures["NEWTEX"], (texture_view{32, 32, {{0, 0, "PATCHB", "b"}}}));
+    EXPECT_EQ(v.textures["TWO"], (texture_view{8, 8, {}}));
+    // A file with PNAMES and no texture list changes no texture.
+    wads.push_back(parse_wad(wad_bytes({{"PNAMES", pnames_bytes({"PATCHB"})}})));
+    EXPECT_EQ(view_of(wads, "united", texture_lists::united).textures["DOOR"],
+              (texture_view{64, 72, {{0, 0, "PATCHA", "a"}}}));
+}
+
 TEST(engine_view, animation_ranges_follow_texture_and_flat_order) {
     auto tex = [](const std::vector<std::string>& names) {
         std::vector<texture> defs;

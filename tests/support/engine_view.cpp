@@ -87,7 +87,8 @@ struct view_builder {
 
     void add_file(const parsed_wad& w) {
         const std::vector<entry>& e = w.entries;
-        std::string open;  // the namespace being read, if any
+        std::string open;                     // the namespace being read, if any
+        std::set<std::string> texture_lumps;  // TEXTURE1, TEXTURE2 of this file
         for (std::size_t i = 0; i < e.size(); ++i) {
             combined.push_back(e[i].name);
             if (!open.empty()) {
@@ -115,7 +116,9 @@ struct view_builder {
             patch_lookup[e[i].name] = e[i].data;
             if (cumulative_names.contains(e[i].name))
                 view.cumulative[e[i].name].push_back(e[i].data);
+            if (e[i].name == "TEXTURE1" || e[i].name == "TEXTURE2") texture_lumps.insert(e[i].name);
         }
+        add_texture_lists(texture_lumps);
     }
 
     // One past the last lump of the level whose marker is at `i`, or `i`
@@ -159,30 +162,67 @@ struct view_builder {
             view.vanilla_sprites.push_back(combined[static_cast<std::size_t>(i)]);
     }
 
-    void add_textures() {
+    // The texture lists of one file, with the PNAMES they index: the
+    // file's own, or the one in effect before it.
+    struct file_textures {
         std::vector<std::string> pnames;
+        std::vector<texture> defs;  // TEXTURE1, then TEXTURE2
+    };
+    std::vector<file_textures> texture_files;
+
+    // Called after add_file with the texture lists that the file holds
+    // outside levels and namespaces, which are now the last of their names.
+    void add_texture_lists(const std::set<std::string>& own) {
+        if (!own.contains("TEXTURE1") && !own.contains("TEXTURE2")) return;
+        file_textures f;
         if (auto p = view.lumps.find("PNAMES"); p != view.lumps.end())
-            pnames = parse_pnames(p->second);
-        for (const char* list : {"TEXTURE1", "TEXTURE2"}) {
-            auto t = view.lumps.find(list);
-            if (t == view.lumps.end()) continue;
-            for (const texture& def : parse_textures(t->second)) {
+            f.pnames = parse_pnames(p->second);
+        for (const char* list : {"TEXTURE1", "TEXTURE2"})
+            if (own.contains(list))
+                for (const texture& t : parse_textures(view.lumps.at(list))) f.defs.push_back(t);
+        texture_files.push_back(f);
+    }
+
+    texture_view resolved(const texture& def, const std::vector<std::string>& pnames) const {
+        texture_view tv{def.width, def.height, {}};
+        for (const placement& p : def.patches) {
+            patch_use use{p.x, p.y, "", std::nullopt};
+            if (p.patch >= 0 && static_cast<std::size_t>(p.patch) < pnames.size())
+                use.patch = upper(pnames[static_cast<std::size_t>(p.patch)]);
+            else
+                use.patch = "#" + std::to_string(p.patch);
+            if (auto l = patch_lookup.find(use.patch); l != patch_lookup.end())
+                use.data = l->second;
+            else if (auto sp = sprite_lookup.find(use.patch); sp != sprite_lookup.end())
+                use.data = sp->second;
+            tv.patches.push_back(use);
+        }
+        return tv;
+    }
+
+    void add_textures(texture_lists lists) {
+        if (lists == texture_lists::last) {
+            // The engine reads the last TEXTURE1 and TEXTURE2 through the last
+            // PNAMES, and finds a name at its first place.
+            file_textures last;
+            if (auto p = view.lumps.find("PNAMES"); p != view.lumps.end())
+                last.pnames = parse_pnames(p->second);
+            for (const char* list : {"TEXTURE1", "TEXTURE2"})
+                if (auto t = view.lumps.find(list); t != view.lumps.end())
+                    for (const texture& def : parse_textures(t->second)) last.defs.push_back(def);
+            for (const texture& def : last.defs) {
                 view.texture_order.push_back(def.name);
-                if (view.textures.contains(def.name)) continue;
-                texture_view tv{def.width, def.height, {}};
-                for (const placement& p : def.patches) {
-                    patch_use use{p.x, p.y, "", std::nullopt};
-                    if (p.patch >= 0 && static_cast<std::size_t>(p.patch) < pnames.size())
-                        use.patch = upper(pnames[static_cast<std::size_t>(p.patch)]);
-                    else
-                        use.patch = "#" + std::to_string(p.patch);
-                    if (auto l = patch_lookup.find(use.patch); l != patch_lookup.end())
-                        use.data = l->second;
-                    else if (auto s = sprite_lookup.find(use.patch); s != sprite_lookup.end())
-                        use.data = s->second;
-                    tv.patches.push_back(use);
-                }
-                view.textures[def.name] = tv;
+                if (!view.textures.contains(def.name))
+                    view.textures[def.name] = resolved(def, last.pnames);
+            }
+            return;
+        }
+        for (const file_textures& f : texture_files) {
+            std::set<std::string> seen;  // within one file, the first of a name counts
+            for (const texture& def : f.defs) {
+                if (!seen.insert(def.name).second) continue;
+                if (!view.textures.contains(def.name)) view.texture_order.push_back(def.name);
+                view.textures[def.name] = resolved(def, f.pnames);
             }
         }
     }
@@ -378,7 +418,8 @@ struct comparer {
 
 }  // namespace
 
-engine_view view_of(const std::vector<parsed_wad>& files, const std::string& label) {
+engine_view view_of(const std::vector<parsed_wad>& files, const std::string& label,
+                    texture_lists lists) {
     view_builder b;
     b.view.label = label;
     for (const parsed_wad& w : files) b.add_file(w);
@@ -386,19 +427,19 @@ engine_view view_of(const std::vector<parsed_wad>& files, const std::string& lab
         if (auto l = b.view.levels.find(level); l != b.view.levels.end())
             l->second.insert(l->second.end(), lumps.begin(), lumps.end());
     b.add_vanilla_sprites();
-    b.add_textures();
+    b.add_textures(lists);
     b.add_cycles();
     return b.view;
 }
 
-engine_view view_of_files(const std::vector<std::filesystem::path>& files) {
+engine_view view_of_files(const std::vector<std::filesystem::path>& files, texture_lists lists) {
     std::vector<parsed_wad> wads;
     std::string label;
     for (const std::filesystem::path& f : files) {
         wads.push_back(parse_wad(read_file(f)));
         label += (label.empty() ? "" : " then ") + f.filename().string();
     }
-    return view_of(wads, label);
+    return view_of(wads, label, lists);
 }
 
 std::string first_difference(const engine_view& want, const engine_view& got,

@@ -17,8 +17,9 @@
 //   "LEVEL=name", then GL_VERT, GL_SEGS, GL_SSECT, GL_NODES, GL_PVS) belong
 //   to the level they name, wherever they stand; the last level of a name
 //   wins, and so do the last GL nodes of a name;
-// - the textures are those of the last TEXTURE1 and TEXTURE2, their patches
-//   named through the last PNAMES and looked up as the engine finds them;
+// - the textures are those of the last TEXTURE1 and TEXTURE2 (or of every
+//   file, united: see texture_lists), their patches named through PNAMES and
+//   looked up as the engine finds them;
 // - an animation range is a vanilla built-in one or one of the last ANIMATED
 //   lump; its frames are the textures from first to last in TEXTURE1-then-
 //   TEXTURE2 order, or the flats from first to last in the flat namespace.
@@ -74,12 +75,20 @@ struct engine_view {
     std::map<std::string, std::string> cycles;
 };
 
+// Which texture definitions a view holds: those of the last TEXTURE1 and
+// TEXTURE2, as an engine reads them; or the lists of all files united by
+// name, a later file's definition in the earlier one's place and new names
+// after, each through its own file's PNAMES, as a merge is to write them.
+enum class texture_lists { last, united };
+
 // The view of `files` loaded in that order; `label` names them in messages.
-engine_view view_of(const std::vector<parsed_wad>& files, const std::string& label);
+engine_view view_of(const std::vector<parsed_wad>& files, const std::string& label,
+                    texture_lists lists = texture_lists::last);
 
 // The view of the files read from disk, labelled by their names joined with
 // " then ".
-engine_view view_of_files(const std::vector<std::filesystem::path>& files);
+engine_view view_of_files(const std::vector<std::filesystem::path>& files,
+                          texture_lists lists = texture_lists::last);
 
 // What to compare: every name when `only` is empty, else those; never the
 // names in `except`.  A name is a lump's, a level's, a texture's, or a cycle's
