@@ -92,20 +92,10 @@ int read_control_files(compile_state& c, std::string& name) {
     return highest;
 }
 
-void list_tables(const res_tables& t) {
-    const std::pair<const res_table*, const char*> listing[] = {
-        {&t.textures, "[TEXTURES]"}, {&t.levels, "[LEVELS]"},   {&t.sprites, "[SPRITES]"},
-        {&t.flats, "[FLATS]"},       {&t.patches, "[PATCHES]"}, {&t.graphics, "[GRAPHICS]"},
-        {&t.sounds, "[SOUNDS]"},     {&t.musics, "[MUSICS]"},   {&t.lumps, "[LUMPS]"},
-    };
-    for (const auto& [table, title] : listing) dump_res_table(stdout, *table, title);
-}
-
 }  // namespace
 
 std::string compile_control_file(run_state& run, const std::string& control_name) {
     compile_state c{run.opts, run.fonts, {}};
-    init_res_tables(c.tables);
     std::string name = control_name;
     if (read_control_files(c, name) > line_extra_data) {
         print_message("Errors in input file, aborting RUD\n");
@@ -114,8 +104,7 @@ std::string compile_control_file(run_state& run, const std::string& control_name
     print_message("Info: Control lines read sucessfully: %d\n", res_entry_count(c.tables));
     build_wad(c, name);
     print_message("Info: Control file converted to wad: %s\n", name.c_str());
-    if (run.opts.verbose) list_tables(c.tables);
-    free_res_tables(c.tables);
+    if (run.opts.verbose) dump_res_tables(stdout, c.tables);
     return name;
 }
 

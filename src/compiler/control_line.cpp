@@ -55,7 +55,7 @@ void raise_status(control_line& l, int status) {
 
 void print_debug(const control_line& l, int line_number) {
     print_message("Debug: %d %s %s %s %d %d %d\n", line_number, l.name.c_str(), l.path.c_str(),
-                  l.sign.c_str(), l.asterisk, l.num1, l.num2);
+                  l.sign.c_str(), l.asterisk ? 1 : 0, l.num1, l.num2);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ control_line parse_control_line(std::string_view text, int line_number, bool ver
     control_line l;
     std::string line(skip_blanks(text));
     if (!line.empty() && line[0] == '*') {
-        l.asterisk = 1;
+        l.asterisk = true;
         // The blanks behind the '*' go too, so "*" and "* ; note" are both empty.
         line = std::string(skip_blanks(std::string_view(line).substr(1)));
     }
@@ -75,7 +75,6 @@ control_line parse_control_line(std::string_view text, int line_number, bool ver
         if (close != std::string::npos) {
             l.name =
                 "[" + std::string(trim_blanks(std::string_view(line).substr(1, close - 1))) + "]";
-            l.is_header = true;
             if (verbose) print_debug(l, line_number);
             return l;
         }

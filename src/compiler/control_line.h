@@ -29,11 +29,10 @@ struct control_line {
     std::string name;  // header: '[', trimmed section name (any length), ']'; else the first word
     std::string path;  // trimmed text of the first (...) pair, at most 255 characters
     std::string sign;  // trimmed text after the first '=', at most 4095 characters
-    int32_t asterisk = 0;  // 1 when the line began with '*'
+    bool asterisk = false;  // the line began with '*'
     int32_t num1 = 0, num2 = 0;
-    int status = line_ok;    // the highest status this line set
-    bool is_header = false;  // a section header with its ']'
-    bool empty = false;      // nothing left after comment, sign and path removal: skip the line
+    int status = line_ok;  // the highest status this line set
+    bool empty = false;    // nothing left after comment, sign and path removal: skip the line
 };
 
 // Splits `line` (without its newline) into fields and prints its messages,

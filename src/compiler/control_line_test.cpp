@@ -29,7 +29,8 @@ TEST(parse_control_line, splits_lines_into_fields) {
         const char* name;
         const char* path;
         const char* sign;
-        int32_t asterisk, num1, num2;
+        bool asterisk;
+        int32_t num1, num2;
         int status;
         bool empty;
     } cases[] = {
@@ -88,7 +89,6 @@ TEST(parse_control_line, splits_lines_into_fields) {
         EXPECT_EQ(l.num2, c.num2) << c.text;
         EXPECT_EQ(l.status, c.status) << c.text;
         EXPECT_EQ(l.empty, c.empty) << c.text;
-        EXPECT_EQ(l.is_header, c.name[0] == '[' && c.status == line_ok) << c.text;
     }
 }
 

@@ -20,7 +20,7 @@ void assemble_textures(compile_state& c, wad_tex& set) {
     init_wad_tex(set);
     const res_table& textures = c.tables.textures;
     for (const res_entry& e : textures.entries)
-        if (e.asterisk == 1 || !e.sign.empty()) add_pname(set.pnames, e.name);
+        if (e.asterisk || !e.sign.empty()) add_pname(set.pnames, e.name);
     for (const res_entry& e : c.tables.patches.entries) add_pname(set.pnames, e.name);
     print_message("Info: %ld Non-duplicate patchnames found\n",
                   static_cast<long>(set.pnames.count()));
@@ -28,7 +28,7 @@ void assemble_textures(compile_state& c, wad_tex& set) {
     tex_def td;
     bool open = false;  // a texture line has been read
     for (const res_entry& e : textures.entries) {
-        if (e.asterisk == 0) {
+        if (!e.asterisk) {
             if (open) add_texture(set.t1, td, /*keep_indices=*/true);
             td = tex_def{};
             std::memcpy(td.name, e.name.data(), std::min<std::size_t>(e.name.size(), 8));

@@ -19,7 +19,7 @@ namespace tav {
 
 // One recorded control line; each text is an exact copy of what the reader passed.
 struct res_entry {
-    int32_t asterisk;  // 1 when the line began with '*'
+    bool asterisk;     // the line began with '*'
     std::string name;  // as written, case kept
     std::string path;  // the parenthesised path, possibly empty
     std::string sign;  // the sign text, possibly empty
@@ -37,7 +37,8 @@ struct res_table {
     int32_t count() const { return static_cast<int32_t>(entries.size()); }
 };
 
-// The nine tables, named after the sections that fill them.
+// The nine tables, named after the sections that fill them.  A compile's
+// tables start empty.
 struct res_tables {
     res_table textures;  // also filled under [TEXTURE1]
     res_table levels;
@@ -50,11 +51,8 @@ struct res_tables {
     res_table lumps;
 };
 
-// Makes all nine tables empty: at program start and at the start of each compile.
-void init_res_tables(res_tables& t);
-
 // Appends one entry holding copies of the three texts.
-void add_res_entry(res_table& table, int32_t asterisk, std::string_view name, std::string_view path,
+void add_res_entry(res_table& table, bool asterisk, std::string_view name, std::string_view path,
                    std::string_view sign, int32_t num1, int32_t num2);
 
 // Index of the first entry whose name equals `name` over at most 8 characters,
@@ -62,21 +60,36 @@ void add_res_entry(res_table& table, int32_t asterisk, std::string_view name, st
 // their first 8 characters match); -1 when there is none.
 int32_t find_res_entry(std::string_view name, const res_table& table);
 
+// A section of a control file and the table its lines fill.
+struct res_section {
+    const char* name;  // its keyword, as between the brackets of its header
+    res_table res_tables::*table;
+};
+
+// The nine sections, in the order of the verbose listing.  TEXTURE1 is one
+// more keyword of the textures section.
+inline constexpr res_section res_sections[] = {
+    {"TEXTURES", &res_tables::textures}, {"LEVELS", &res_tables::levels},
+    {"SPRITES", &res_tables::sprites},   {"FLATS", &res_tables::flats},
+    {"PATCHES", &res_tables::patches},   {"GRAPHICS", &res_tables::graphics},
+    {"SOUNDS", &res_tables::sounds},     {"MUSICS", &res_tables::musics},
+    {"LUMPS", &res_tables::lumps},
+};
+
 // Writes the verbose listing of one table to `out` under `title`.
 void dump_res_table(std::FILE* out, const res_table& table, const char* title);
 
-// Releases every entry and index; all nine tables are empty afterwards, and
-// the next add starts a fresh array.
-void free_res_tables(res_tables& t);
+// Writes the listing of every table, in the order of res_sections, each under
+// its keyword in brackets.
+void dump_res_tables(std::FILE* out, const res_tables& t);
 
 // Entries in all nine tables together.
 int32_t res_entry_count(const res_tables& t);
 
-// The table that a section header selects: the first keyword of TEXTURES,
-// TEXTURE1, LEVELS, SPRITES, FLATS, PATCHES, GRAPHICS, SOUNDS, MUSICS, LUMPS
-// that `section` begins with, ignoring case.  `section` is the trimmed text
-// between the brackets.  Null when no keyword matches: such lines are parsed
-// but recorded nowhere.
+// The table that a section header selects: the first keyword of
+// res_sections, or TEXTURE1, that `section` begins with, ignoring case.
+// `section` is the trimmed text between the brackets.  Null when no keyword
+// matches: such lines are parsed but recorded nowhere.
 res_table* table_for_section(res_tables& t, std::string_view section);
 
 // False for a section that selects the levels table, whose lines are recorded

@@ -11,16 +11,22 @@
 namespace tav {
 namespace {
 
-std::string listing(const res_table& table, const char* title) {
+// What `write` writes to a stream.
+template <class Write>
+std::string written(Write&& write) {
     std::FILE* f = std::tmpfile();
     EXPECT_NE(f, nullptr);
     if (!f) return {};
-    dump_res_table(f, table, title);
+    write(f);
     std::string text(static_cast<std::size_t>(std::ftell(f)), '\0');
     std::rewind(f);
     text.resize(std::fread(text.data(), 1, text.size(), f));
     std::fclose(f);
     return text;
+}
+
+std::string listing(const res_table& table, const char* title) {
+    return written([&](std::FILE* f) { dump_res_table(f, table, title); });
 }
 
 TEST(res_table, repeated_names_are_kept_and_the_first_is_found) {
@@ -31,7 +37,7 @@ TEST(res_table, repeated_names_are_kept_and_the_first_is_found) {
     EXPECT_EQ(t.entries[1].name, "doorwall");
     EXPECT_EQ(t.entries[1].path, "SECOND.BMP");
     EXPECT_EQ(t.entries[1].sign, "HI");
-    EXPECT_EQ(t.entries[1].asterisk, 1);
+    EXPECT_TRUE(t.entries[1].asterisk);
     EXPECT_EQ(t.entries[1].num1, 8);
     EXPECT_EQ(t.entries[1].num2, 16);
     for (const char* asked : {"DOORWALL", "doorwall", "DoorWall"})
@@ -98,29 +104,22 @@ TEST(dump_res_table, lists_the_title_and_each_entry) {
               " Sign description: S\n");
 }
 
-TEST(res_tables, free_empties_every_table_and_adding_starts_afresh) {
+TEST(res_tables, each_section_fills_its_own_table_and_all_nine_are_counted_and_listed) {
     res_tables t;
-    init_res_tables(t);
-    add_res_entry(t.textures, 0, "WALL1", "", "", 64, 64);
-    add_res_entry(t.textures, 1, "PATCH1", "", "", 0, 0);
-    add_res_entry(t.levels, 0, "MAP01", "A.WAD", "", 0, 0);
-    add_res_entry(t.lumps, 0, "PLAYPAL", "", "", 0, 0);
-    EXPECT_EQ(res_entry_count(t), 4);
-
-    free_res_tables(t);
     EXPECT_EQ(res_entry_count(t), 0);
-    for (const res_table* table : {&t.textures, &t.levels, &t.sprites, &t.flats, &t.patches,
-                                   &t.graphics, &t.musics, &t.sounds, &t.lumps}) {
-        EXPECT_EQ(table->count(), 0);
-        EXPECT_EQ(table->entries.capacity(), 0u);
+    // In listing order; section i gets i + 1 entries, named after it.
+    const char* headers[] = {"TEXTURES", "levels", "Sprites", "FLATS", "PATCHES",
+                             "GRAPHICS", "SOUNDS", "MUSICS",  "LUMPS"};
+    std::string expected;
+    for (std::size_t i = 0; i < std::size(headers); ++i) {
+        res_table* table = table_for_section(t, headers[i]);
+        ASSERT_NE(table, nullptr) << headers[i];
+        for (std::size_t n = 0; n <= i; ++n) add_res_entry(*table, false, headers[i], "", "", 0, 0);
+        EXPECT_EQ(table->count(), static_cast<int32_t>(i + 1)) << headers[i];
+        expected += listing(*table, ("[" + upper_case(headers[i]) + "]").c_str());
     }
-    EXPECT_EQ(find_res_entry("WALL1", t.textures), -1);
-
-    add_res_entry(t.textures, 0, "PATCH1", "NEW.BMP", "", 3, 4);
-    EXPECT_EQ(t.textures.count(), 1);
-    EXPECT_EQ(find_res_entry("PATCH1", t.textures), 0);
-    EXPECT_EQ(find_res_entry("WALL1", t.textures), -1);
-    EXPECT_EQ(t.textures.entries[0].path, "NEW.BMP");
+    EXPECT_EQ(res_entry_count(t), 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9);
+    EXPECT_EQ(written([&](std::FILE* f) { dump_res_tables(f, t); }), expected);
 }
 
 TEST(table_for_section, keywords_select_by_prefix_ignoring_case) {
