@@ -52,7 +52,7 @@ void assemble_textures(compile_state& c, wad_tex& set) {
             make_sign_bmp(c.fonts, c.opts, "[PATCHES]", td.width, e.name, e.path, e.sign);
     }
     if (open && !td.patches.empty()) add_texture(set.t1, td, /*keep_indices=*/true);
-    print_message("Info: %ld textures built\n", static_cast<long>(set.t1.N()));
+    print_message("Info: %ld textures built\n", static_cast<long>(set.t1.count()));
 }
 
 }  // namespace tav

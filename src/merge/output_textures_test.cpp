@@ -88,14 +88,14 @@ void check_self_merge(const char* path, long expected_definitions) {
     const tex_list& out = t.run.owt.t1;
 
     EXPECT_EQ(t.run.owt.pnames.patchname, base.pnames.patchname);
-    ASSERT_EQ(out.N(), expected_definitions);
+    ASSERT_EQ(out.count(), expected_definitions);
     EXPECT_TRUE(same_definition(out.textures[0], made_aashitty()));
 
     std::unordered_map<std::string, const tex_def*> in_base;
     for (const tex_list* l : {&base.t1, &base.t2, &base.t3})
         for (const tex_def& td : l->textures) in_base.try_emplace(std::string(name8(td.name)), &td);
     EXPECT_EQ(static_cast<long>(in_base.size()), expected_definitions);
-    for (int32_t i = 1; i < out.N(); ++i) {
+    for (int32_t i = 1; i < out.count(); ++i) {
         const tex_def& td = out.textures[static_cast<std::size_t>(i)];
         EXPECT_LT(compare_textures(out.textures[static_cast<std::size_t>(i - 1)], td), 0)
             << "definition " << i << " is out of order or twice: " << name8(td.name);

@@ -204,7 +204,7 @@ void read_textures(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_vi
 
 std::vector<unsigned char> texture1_lump(const wad_tex& t) {
     const tex_list& l = t.t1;
-    if (l.N() == 0) return {};
+    if (l.count() == 0) return {};
     std::size_t size = 4 + 4 * l.textures.size();
     for (const tex_def& td : l.textures) {
         if (td.patches.size() > INT16_MAX) {
@@ -216,10 +216,10 @@ std::vector<unsigned char> texture1_lump(const wad_tex& t) {
     }
     std::vector<unsigned char> out;
     out.reserve(size);
-    append_le32(out, l.N());
+    append_le32(out, l.count());
     // The offsets follow from the layout, so they are right whatever the list
     // was built from.
-    int32_t off = 4 + 4 * l.N();
+    int32_t off = 4 + 4 * l.count();
     for (const tex_def& td : l.textures) {
         append_le32(out, off);
         off += tex_header_size + tex_patch_size * td.patchcount();
@@ -253,7 +253,7 @@ std::vector<unsigned char> pnames_lump(const wad_tex& t) {
 }
 
 long definition_count(const wad_tex& t) {
-    return long{t.t1.N()} + t.t2.N() + t.t3.N();
+    return long{t.t1.count()} + t.t2.count() + t.t3.count();
 }
 
 long pname_count(const wad_tex& t) {
@@ -271,7 +271,7 @@ void dump_wad_tex(const wad_tex& wt) {
                                "Texture Lump TEXTURE3:\n"};
     const tex_list* lists[3] = {&wt.t1, &wt.t2, &wt.t3};
     for (int i = 0; i < 3; ++i) {
-        if (lists[i]->N() == 0) continue;
+        if (lists[i]->count() == 0) continue;
         std::fputs(headings[i], stdout);
         for (const tex_def& td : lists[i]->textures) {
             if (td.patchcount() <= 0) continue;

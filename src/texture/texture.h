@@ -51,7 +51,7 @@ struct tex_def {
 struct tex_list {
     std::vector<tex_def> textures;
 
-    int32_t N() const { return static_cast<int32_t>(textures.size()); }
+    int32_t count() const { return static_cast<int32_t>(textures.size()); }
 };
 
 // The patch names: slot i at byte 8 * i of one block, which is the body of a

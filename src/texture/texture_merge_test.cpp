@@ -128,7 +128,7 @@ TEST(merge_textures, the_worked_examples) {
         EXPECT_EQ(listing(owt.t1), c.merged) << c.what;
         sort_textures(owt.t1);
         EXPECT_EQ(listing(owt.t1), c.sorted) << c.what;
-        EXPECT_EQ(owt.t2.N() + owt.t3.N(), 0);
+        EXPECT_EQ(owt.t2.count() + owt.t3.count(), 0);
     }
 }
 

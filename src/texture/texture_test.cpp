@@ -95,7 +95,7 @@ TEST(texture1_lump, lays_the_definitions_out_behind_the_offset_table) {
     add_texture(wt.t1, def("A", {{0, 0, 0, 1, 0}, {8, 0, 1, 1, 0}}), true);
     add_texture(wt.t1, def("B"), true);
     add_texture(wt.t1, def("C", {{0, 0, 0, 1, 0}}), true);
-    EXPECT_EQ(wt.t1.N(), 3);
+    EXPECT_EQ(wt.t1.count(), 3);
     std::vector<unsigned char> lump = texture1_lump(wt);
     std::vector<int32_t> stored;
     for (int i = 0; i < 3; ++i) stored.push_back(get_le32(lump.data() + 4 + 4 * i));
@@ -127,7 +127,7 @@ TEST(add_texture, a_patch_index_without_a_translation_ends_the_run) {
         });
         EXPECT_EQ(out, "Fatal - texture BADTEX uses patch " + std::to_string(c.patch) +
                            ", which is not in the patch wad's PNAMES\n");
-        EXPECT_EQ(l.N(), 0);
+        EXPECT_EQ(l.count(), 0);
     }
 }
 
@@ -166,7 +166,7 @@ TEST(read_textures, masked_and_coldir_are_held_as_zero) {
     texture in{"MASKED", 64, 64, {{0, 0, 0}}, 1, 0x12345678};
     read_set s(
         {{"PNAMES", wadtest::pnames_bytes({"P"})}, {"TEXTURE1", wadtest::texture_bytes({in})}});
-    ASSERT_EQ(s.wt.t1.N(), 1);
+    ASSERT_EQ(s.wt.t1.count(), 1);
     EXPECT_EQ(s.wt.t1.textures[0].masked, 0);
     EXPECT_EQ(s.wt.t1.textures[0].coldir, 0);
     texture out = wadtest::parse_textures(as_string(texture1_lump(s.wt)))[0];
@@ -178,7 +178,7 @@ TEST(read_textures, a_definition_without_patches_warns_and_stays) {
     read_set s(
         {{"TEXTURE1", wadtest::texture_bytes({{"EMPTY", 64, 64, {}}, {"FULL", 8, 8, {{}}}})}});
     EXPECT_EQ(s.printed, "Warning: texture EMPTY has 0 patches\n");
-    ASSERT_EQ(s.wt.t1.N(), 2);
+    ASSERT_EQ(s.wt.t1.count(), 2);
     EXPECT_EQ(s.wt.t1.textures[0].patchcount(), 0);
 }
 
@@ -374,7 +374,7 @@ void check_round_trip(const char* path) {
                               std::pair{"TEXTURE3", &wt.t3}}) {
         const wadtest::entry* e = wadtest::find_entry(w, name);
         if (!e) {
-            EXPECT_EQ(list->N(), 0) << name;
+            EXPECT_EQ(list->count(), 0) << name;
             continue;
         }
         std::string expected = e->data;
@@ -385,7 +385,7 @@ void check_round_trip(const char* path) {
             expected.replace(at + 8, 4, 4, '\0');   // masked
             expected.replace(at + 16, 4, 4, '\0');  // coldir
         }
-        EXPECT_EQ(list->N(), n) << name;
+        EXPECT_EQ(list->count(), n) << name;
         wad_tex one;
         one.t1 = *list;
         EXPECT_EQ(as_string(texture1_lump(one)), expected) << name;
