@@ -50,26 +50,12 @@ unsigned char pixel_at(int x, int y, int seed) {
     return static_cast<unsigned char>((seed + x + 7 * y) % 200);
 }
 
-// An uncompressed 8-bit BMP, bottom row first, rows padded to 4 bytes.
+// An 8-bit BMP of the pixels pixel_at gives; its palette does not matter, as
+// the compiler keeps an 8-bit BMP's indices.
 std::string bmp_file(int width, int height, int seed = 1) {
-    const int32_t row = (width + 3) / 4 * 4;
-    const int32_t data_offset = 14 + 40 + 1024;
-    std::string out = "BM";
-    put32(out, data_offset + row * height);
-    put32(out, 0);
-    put32(out, data_offset);
-    put32(out, 40);
-    put32(out, width);
-    put32(out, height);
-    put16(out, 1);
-    put16(out, 8);
-    for (int32_t v : {0, row * height, 2835, 2835, 256, 0}) put32(out, v);
-    for (int i = 0; i < 256; ++i) out += std::string{char(i), char(i), char(i), '\0'};
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) out += static_cast<char>(pixel_at(x, y, seed));
-        out.append(static_cast<std::size_t>(row - width), '\0');
-    }
-    return out;
+    return wadtest::bmp_bytes(
+        wadtest::make_image(width, height, [seed](int x, int y) { return pixel_at(x, y, seed); }),
+        "");
 }
 
 // The sound lump the game reads: format 3, the rate, the 32-bit count, the samples.
@@ -81,15 +67,12 @@ std::string sound_lump(const std::string& samples) {
     return out + samples;
 }
 
-const names level_lumps = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                           "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
+using wadtest::level_lump_names;
 
-// A level WAD holding `marker` and its ten data lumps, each of a different
-// length, then a second level that must not be copied.
+// A level WAD holding `marker` and its ten data lumps, then a second level
+// that must not be copied.
 std::string level_wad(const std::string& marker) {
-    std::vector<wadtest::lump> lumps = {{marker, ""}};
-    for (std::size_t i = 0; i < level_lumps.size(); ++i)
-        lumps.push_back({level_lumps[i], std::string(i + 1, char('a' + i))});
+    std::vector<wadtest::lump> lumps = wadtest::level_lumps(marker);
     lumps.push_back({"MAP31", ""});
     lumps.push_back({"THINGS", "other level"});
     return wadtest::wad_bytes(lumps);
@@ -98,7 +81,7 @@ std::string level_wad(const std::string& marker) {
 // A level as compiled: its name, then the ten data lumps.
 names level_entries(const std::string& name) {
     names out = {name};
-    out.insert(out.end(), level_lumps.begin(), level_lumps.end());
+    out.insert(out.end(), level_lump_names.begin(), level_lump_names.end());
     return out;
 }
 
@@ -360,18 +343,20 @@ TEST(compile_build, output_follows_the_catalogue_and_each_lump_holds_its_file) {
         const char* lump;
         std::string data;
     } raw[] = {
-        {"PLAYPAL", "palette!"},    {"ENDOOM", "endoom"},      {"GENMIDI", "genmidi"},
-        {"DMXGUS", "gus"},          {"DPPISTOL", "dp pistol"}, {"DSPISTOL", sound_lump("pistol")},
-        {"D_RUNNIN", "MUS runnin"}, {"D_E1M1", "MUS e1m1"},    {"DSRADIO", sound_lump("radio")},
-        {"SEGS", "eeeee"},
+        {"PLAYPAL", "palette!"},          {"ENDOOM", "endoom"},
+        {"GENMIDI", "genmidi"},           {"DMXGUS", "gus"},
+        {"DPPISTOL", "dp pistol"},        {"DSPISTOL", sound_lump("pistol")},
+        {"D_RUNNIN", "MUS runnin"},       {"D_E1M1", "MUS e1m1"},
+        {"DSRADIO", sound_lump("radio")}, {"SEGS", wadtest::level_lumps("E2M2")[5].data},
     };
     for (const auto& c : raw) EXPECT_EQ(lump_of(w, c.lump).data, c.data) << c.lump;
 
     // Levels: the requested name, then the source's data lumps, nothing of its second level.
     std::size_t map02 = 2;
     EXPECT_EQ(w.entries[map02].length, 0);
-    for (std::size_t i = 0; i < level_lumps.size(); ++i)
-        EXPECT_EQ(w.entries[map02 + 1 + i].data, std::string(i + 1, char('a' + i)));
+    std::vector<wadtest::lump> level = wadtest::level_lumps("E2M2");
+    for (std::size_t i = 1; i < level.size(); ++i)
+        EXPECT_EQ(w.entries[map02 + i].data, level[i].data) << level[i].name;
 
     wadtest::decoded_picture sprite = picture_of(w, "TROOA1");
     EXPECT_TRUE(shows_bmp(sprite, 3, 2, 2));
@@ -411,7 +396,7 @@ TEST(compile_build, a_class_left_out_by_the_options_is_not_built) {
     const names all = every_class_order({"SS_START"}, {"SS_END"}, {"PP_START"}, {"PP_END"},
                                         {"FF_START"}, {"FF_END"});
     names levels = {"MAP02", "MAP40", "E1M1"};
-    levels.insert(levels.end(), level_lumps.begin(), level_lumps.end());
+    levels.insert(levels.end(), level_lump_names.begin(), level_lump_names.end());
     struct {
         const char* option;
         names left_out;

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "picture/palette.h"
 #include "picture/sign.h"
+#include "support/import_run.h"
 #include "support/picture_decoder.h"
 #include "support/picture_fixtures.h"
 #include "support/png_files.h"
@@ -28,6 +28,9 @@ namespace fs = std::filesystem;
 using wadtest::read_file;
 using image = std::vector<unsigned char>;
 
+using wadtest::compile;
+using wadtest::compiled;
+using wadtest::table_of;
 using wadtest::work_dir;
 
 std::string bmp_file(int width, int height, const image& pixels) {
@@ -58,38 +61,6 @@ image test_image(int width, int height) {
                               ? transparent_index
                               : static_cast<unsigned char>((y * 31 + x * 7) % 240));
     return out;
-}
-
-struct compiled {
-    std::string out;
-    wadtest::parsed_wad wad;
-};
-
-template <class F>
-compiled compile(F&& imports) {
-    compiled c;
-    c.out = wadtest::printed([&] {
-        wad_writer w;
-        if (!wad_create(w, "OUT.WAD", {}, /*pad_lumps=*/true)) throw std::runtime_error("no WAD");
-        imports(w);
-        wad_finish(w, false);
-    });
-    std::string bytes = read_file("OUT.WAD");
-    c.wad = wadtest::parse_wad(bytes);
-    for (const wadtest::entry& e : c.wad.entries) {
-        EXPECT_EQ(e.offset % 4, 0) << e.name;
-        std::size_t end = static_cast<std::size_t>(e.offset) + static_cast<std::size_t>(e.length);
-        std::size_t gap = (4 - end % 4) % 4;
-        EXPECT_EQ(bytes.substr(end, gap), std::string(gap, '\0')) << e.name;
-    }
-    return c;
-}
-
-res_table table_of(const std::string& name, const std::string& path = "", int num1 = 0,
-                   int num2 = 0) {
-    res_table t;
-    add_res_entry(t, 0, name, path, "", num1, num2);
-    return t;
 }
 
 compiled import_sprite(const res_table& t, std::string& name, bool auto_offsets = false) {

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/fail.h"
+#include "support/import_run.h"
 #include "support/program_inputs.h"
 #include "support/resource_files.h"
 #include "support/temp_dir.h"
@@ -26,8 +26,10 @@ using wadtest::get32;
 using wadtest::put16;
 using wadtest::put32;
 using wadtest::read_file;
-using wadtest::write_file;
 
+using wadtest::compile;
+using wadtest::compiled;
+using wadtest::table_of;
 using wadtest::work_dir;
 
 using lump_list = std::vector<std::pair<std::string, std::string>>;  // name, data
@@ -36,46 +38,6 @@ lump_list lumps_of(const wadtest::parsed_wad& w) {
     lump_list out;
     for (const wadtest::entry& e : w.entries) out.emplace_back(e.name, e.data);
     return out;
-}
-
-struct compiled {
-    std::string out;    // what was printed
-    std::string bytes;  // the WAD as written
-    wadtest::parsed_wad wad;
-};
-
-// Every lump starts on a multiple of 4, and the bytes behind it up to the
-// next multiple of 4 are zeros.
-void expect_padded(const compiled& c) {
-    for (const wadtest::entry& e : c.wad.entries) {
-        EXPECT_EQ(e.offset % 4, 0) << e.name << " at " << e.offset;
-        std::size_t end = static_cast<std::size_t>(e.offset) + static_cast<std::size_t>(e.length);
-        std::size_t gap = (4 - end % 4) % 4;
-        EXPECT_EQ(c.bytes.substr(end, gap), std::string(gap, '\0')) << e.name;
-    }
-    EXPECT_EQ(get32(c.bytes, 8) % 4, 0) << "directory offset";
-}
-
-// Runs `imports` against a compile's writer for `file` and reads the result back.
-template <class F>
-compiled compile(F&& imports, const std::string& file = "OUT.WAD") {
-    compiled c;
-    c.out = wadtest::printed([&] {
-        wad_writer w;
-        if (!wad_create(w, file, {}, /*pad_lumps=*/true)) throw std::runtime_error("no " + file);
-        imports(w);
-        wad_finish(w, false);
-    });
-    c.bytes = read_file(file);
-    c.wad = wadtest::parse_wad(c.bytes);
-    expect_padded(c);
-    return c;
-}
-
-res_table table_of(const std::string& name, const std::string& path = "") {
-    res_table t;
-    add_res_entry(t, 0, name, path, "", 0, 0);
-    return t;
 }
 
 const std::string bytes7(
@@ -218,23 +180,6 @@ TEST(import_wav_sound, adds_nothing_for_a_missing_file_or_one_without_samples) {
     }
 }
 
-const char* const level_lumps[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                   "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
-
-// A level marker and its ten data lumps, each of its own length and bytes.
-// Every other length is a multiple of 4, the last one too, so that some
-// copies need no padding between them or after the level.
-std::vector<wadtest::lump> level(const std::string& marker, char tag) {
-    std::vector<wadtest::lump> out{{marker, ""}};
-    std::size_t i = 0;
-    for (const char* n : level_lumps) {
-        std::string data = std::string(++i, tag) + n;
-        if (i % 2 == 0) data.resize((data.size() + 3) / 4 * 4, tag);
-        out.push_back({n, data});
-    }
-    return out;
-}
-
 std::vector<wadtest::lump> joined(std::vector<wadtest::lump> a,
                                   const std::vector<wadtest::lump>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -253,10 +198,10 @@ lump_list expected_level(const std::vector<wadtest::lump>& source, std::size_t f
 
 TEST(import_level, copies_the_first_level_under_the_level_name) {
     work_dir w;
-    std::vector<wadtest::lump> e1 = level("E1M1", 'a');
-    std::vector<wadtest::lump> source = joined(e1, level("E1M2", 'b'));
+    std::vector<wadtest::lump> e1 = wadtest::level_lumps("E1M1", 'a');
+    std::vector<wadtest::lump> source = joined(e1, wadtest::level_lumps("E1M2", 'b'));
     w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes(source));
-    std::vector<wadtest::lump> other = level("MAP01", 'c');
+    std::vector<wadtest::lump> other = wadtest::level_lumps("MAP01", 'c');
     w.put("MAPS/SIX.WAD", wadtest::wad_bytes(other));
     w.put("LUMPS/AFTER.LMP", bytes7);
     res_table levels;
@@ -333,7 +278,7 @@ TEST(import_level, ends_the_level_at_the_next_marker_or_other_lump) {
 
 TEST(import_level, adds_nothing_for_a_name_not_in_the_table) {
     work_dir w;
-    w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes(level("E1M1", 'a')));
+    w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes(wadtest::level_lumps("E1M1", 'a')));
     res_table t = table_of("MAP06");
     std::string name = "MAP05";
     compiled r = compile([&](wad_writer& out) { import_level(t, out, name, level_files); });
@@ -370,7 +315,7 @@ std::string with_entry(std::vector<wadtest::lump> lumps, std::size_t index, int3
 }
 
 TEST(import_level, ends_the_run_on_a_missing_or_damaged_level_wad) {
-    std::string far_directory = wadtest::wad_bytes(level("E1M1", 'a'));
+    std::string far_directory = wadtest::wad_bytes(wadtest::level_lumps("E1M1", 'a'));
     set32(far_directory, 8, 100000);
     std::string too_many = wadtest::wad_bytes({{"E1M1", ""}, {"THINGS", "abc"}});
     set32(too_many, 4, 0x7fffffff);

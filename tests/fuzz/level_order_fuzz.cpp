@@ -3,19 +3,20 @@
 #include "fuzz/fuzz_support.h"
 #include "merge/merge.h"
 #include "run/run_state.h"
+#include "support/resource_files.h"
 #include "support/wad_builder.h"
 
 namespace tav::fuzz {
 
 namespace {
 
-constexpr const char* level_lumps[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                       "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
-
 // A level: its name lump and the data lumps, each holding the level's name.
 void add_level(std::vector<wadtest::lump>& lumps, const std::string& name, int data_lumps = 10) {
     lumps.push_back({name, ""});
-    for (int i = 0; i < data_lumps; ++i) lumps.push_back({level_lumps[i], name + level_lumps[i]});
+    for (int i = 0; i < data_lumps; ++i) {
+        const std::string& lump = wadtest::level_lump_names[static_cast<std::size_t>(i)];
+        lumps.push_back({lump, name + lump});
+    }
 }
 
 // The two inputs, written once: ExMy and MAPxx names, a number both files

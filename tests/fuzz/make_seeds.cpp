@@ -26,12 +26,10 @@ using wadtest::lump;
 using wadtest::put16;
 using wadtest::put32;
 
-constexpr const char* level_lumps[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                       "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
-
 std::vector<lump> level(const std::string& name) {
     std::vector<lump> lumps{{name, ""}};
-    for (const char* l : level_lumps) lumps.push_back({l, std::string(6, 'A')});
+    for (const std::string& l : wadtest::level_lump_names)
+        lumps.push_back({l, std::string(6, 'A')});
     return lumps;
 }
 

@@ -87,6 +87,26 @@ inline indexed_image read_bmp_image(const std::string& bytes) {
     return img;
 }
 
+// The ten data lumps of a level, in the order the game reads them.
+inline const std::vector<std::string> level_lump_names = {
+    "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+    "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
+
+// A level marker and its ten data lumps, each of its own length and bytes
+// (`tag` repeated, then the lump's name).  Every other length is a multiple
+// of 4, the last one too, so that some copies need no padding between them
+// or after the level.
+inline std::vector<lump> level_lumps(const std::string& marker, char tag = 'a') {
+    std::vector<lump> out{{marker, ""}};
+    std::size_t i = 0;
+    for (const std::string& n : level_lump_names) {
+        std::string data = std::string(++i, tag) + n;
+        if (i % 2 == 0) data.resize((data.size() + 3) / 4 * 4, tag);
+        out.push_back({n, data});
+    }
+    return out;
+}
+
 // A canonical WAVE file: a 44-byte header, 8-bit mono PCM at 11025 Hz.
 inline std::string wave_file(const std::string& samples) {
     std::string f = "RIFF";
