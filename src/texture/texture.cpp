@@ -1,6 +1,7 @@
 #include "texture/texture.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/bytes.h"
@@ -24,12 +25,12 @@ void set_slot(char* slot, std::string_view name) {
     end_run(exit_error);
 }
 
-// Reads lump `name` whole into `bytes`.  False when the directory has no such
-// lump; a lump that does not lie inside the file ends the run.
-bool read_lump(const wad_dir& dir, std::FILE* f, const char* name, std::string_view file_name,
-               std::vector<unsigned char>& bytes) {
+// The bytes of lump `name`; nothing when the directory has no such lump.  A
+// lump that does not lie inside the file ends the run.
+std::optional<std::vector<unsigned char>> read_lump(const wad_dir& dir, std::FILE* f,
+                                                    const char* name, std::string_view file_name) {
     int32_t at = dir_find(name, dir);
-    if (at < 0) return false;
+    if (at < 0) return std::nullopt;
     const dir_entry& e = dir.entries[static_cast<std::size_t>(at)];
     int64_t file_size = host::stream_size(f);
     if (e.offset < 0 || e.length < 0 ||
@@ -37,14 +38,13 @@ bool read_lump(const wad_dir& dir, std::FILE* f, const char* name, std::string_v
         damaged(name, file_name,
                 "its directory entry (offset " + std::to_string(e.offset) + ", length " +
                     std::to_string(e.length) + ") reaches beyond the end of the file");
-    bytes.reserve(static_cast<std::size_t>(e.length));
-    bytes.resize(static_cast<std::size_t>(e.length));
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(e.length));
     if (std::fseek(f, e.offset, SEEK_SET) != 0 ||
         (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())) {
         std::printf("Fatal - %s in %s could not be read\n", name, std::string(file_name).c_str());
         end_run(exit_error);
     }
-    return true;
+    return bytes;
 }
 
 // The count at the start of a PNAMES or TEXTUREn lump, checked to be
@@ -66,8 +66,9 @@ int32_t read_count(const std::vector<unsigned char>& bytes, int32_t item_size, c
 void read_texture_lump(const wad_dir& dir, std::FILE* f, tex_list& list, const char* lump,
                        std::string_view file_name) {
     list = tex_list{};
-    std::vector<unsigned char> bytes;
-    if (!read_lump(dir, f, lump, file_name, bytes)) return;
+    std::optional<std::vector<unsigned char>> lump_bytes = read_lump(dir, f, lump, file_name);
+    if (!lump_bytes) return;
+    const std::vector<unsigned char>& bytes = *lump_bytes;
     int32_t n = read_count(bytes, 4, lump, file_name);
     std::size_t size = bytes.size();
     list.textures.reserve(static_cast<std::size_t>(n));
@@ -182,8 +183,9 @@ void add_texture(tex_list& ol, const tex_def& td, bool keep_indices,
 
 void read_pnames(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_view file_name) {
     wt.pnames = pname_list{};
-    std::vector<unsigned char> bytes;
-    if (!read_lump(dir, f, "PNAMES", file_name, bytes)) return;
+    std::optional<std::vector<unsigned char>> lump_bytes = read_lump(dir, f, "PNAMES", file_name);
+    if (!lump_bytes) return;
+    const std::vector<unsigned char>& bytes = *lump_bytes;
     int32_t count = read_count(bytes, 8, "PNAMES", file_name);
     pname_list& pl = wt.pnames;
     const unsigned char* body = bytes.data() + 4;
