@@ -74,7 +74,7 @@ arg_lists split_args(const std::vector<std::string>& args, int option_limit, int
             // token's length plus one, starting at the argument's prefix.
             std::size_t p = 0;
             for (std::string& token : option_tokens(std::string_view(a).substr(1))) {
-                lists.signs.push_back(p < a.size() && a[p] == '-' ? 0 : 1);
+                lists.on.push_back(p >= a.size() || a[p] != '-');
                 p += token.size() + 1;
                 lists.options.push_back(std::move(token));
             }
@@ -190,7 +190,7 @@ void apply_options(const arg_lists& lists, options& opts) {
     bool selection_seen = false;
     for (std::size_t i = 0; i < lists.options.size(); ++i) {
         const std::string& token = lists.options[i];
-        bool on = lists.signs[i] == 1;
+        bool on = lists.on[i];
         if (!is_class_selection(token)) {
             apply_general_option(opts, token);
             continue;

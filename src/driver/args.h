@@ -12,7 +12,7 @@ namespace tav {
 
 struct arg_lists {
     std::vector<std::string> options;  // option tokens, without their prefix characters
-    std::vector<int> signs;            // one per token: 0 for '-', 1 for '+' or '/'
+    std::vector<bool> on;              // one per token: false for '-', true for '+' or '/'
     std::vector<std::string> params;   // the file names
 };
 

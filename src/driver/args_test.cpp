@@ -39,21 +39,21 @@ TEST(split_args, tokens_and_their_signs) {
     struct {
         const char* arg;
         std::vector<std::string> tokens;
-        std::vector<int> signs;
+        std::vector<bool> on;
     } cases[] = {
-        {"-L+W/V", {"L", "W", "V"}, {0, 1, 1}},
-        {"--L", {"L"}, {0}},
-        {"-+L", {"L"}, {0}},
-        {"+L", {"L"}, {1}},
+        {"-L+W/V", {"L", "W", "V"}, {false, true, true}},
+        {"--L", {"L"}, {false}},
+        {"-+L", {"L"}, {false}},
+        {"+L", {"L"}, {true}},
         {"-", {}, {}},
-        {"/Z:new-maps.txt", {"Z:new-maps.txt"}, {1}},
-        {"/Z:maps/order.txt", {"Z:maps/order.txt"}, {1}},
-        {"-W/z:a+b", {"W", "z:a+b"}, {0, 1}},
+        {"/Z:new-maps.txt", {"Z:new-maps.txt"}, {true}},
+        {"/Z:maps/order.txt", {"Z:maps/order.txt"}, {true}},
+        {"-W/z:a+b", {"W", "z:a+b"}, {false, true}},
     };
     for (auto c : cases) {
         arg_lists l = split_args({c.arg}, -1, 3);
         EXPECT_EQ(l.options, c.tokens) << c.arg;
-        EXPECT_EQ(l.signs, c.signs) << c.arg;
+        EXPECT_EQ(l.on, c.on) << c.arg;
         EXPECT_TRUE(l.params.empty());
     }
 }
