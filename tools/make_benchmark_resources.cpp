@@ -262,17 +262,17 @@ const char* const level_lumps[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES
 // A level WAD holding one MAPnn and its ten data lumps of random bytes.
 void write_level(random_source& r, const std::string& path, const std::string& map) {
     tav::wad_writer w;
-    if (!tav::wad_create(w, path, {}, /*pad_lumps=*/false)) {
+    if (!w.create(path, {}, /*pad_lumps=*/false)) {
         std::fprintf(stderr, "make_benchmark_resources: cannot create %s\n", path.c_str());
         std::exit(1);
     }
-    tav::wad_add_marker(w, map);
+    w.add_marker(map);
     for (const char* lump : level_lumps) {
         std::vector<unsigned char> data(r.between(100, 800));
         for (unsigned char& c : data) c = static_cast<unsigned char>(r.next());
-        tav::wad_write_lump(w, lump, data);
+        w.write_lump(lump, data);
     }
-    tav::wad_finish(w, /*iwad=*/false);
+    w.finish(/*iwad=*/false);
 }
 
 std::vector<std::string> ds_sound_names() {

@@ -66,17 +66,17 @@ void append(std::vector<lump>& to, const std::vector<lump>& from) {
 
 void write_wad(const std::string& name, const std::vector<lump>& lumps) {
     tav::wad_writer w;
-    if (!tav::wad_create(w, name, {}, /*pad_lumps=*/false)) {
+    if (!w.create(name, {}, /*pad_lumps=*/false)) {
         std::fprintf(stderr, "make_example_wads: cannot create %s\n", name.c_str());
         tav::end_run(tav::exit_error);
     }
     for (const lump& l : lumps) {
         if (l.data.empty())
-            tav::wad_add_marker(w, l.name);
+            w.add_marker(l.name);
         else
-            tav::wad_write_lump(w, l.name, l.data);
+            w.write_lump(l.name, l.data);
     }
-    tav::wad_finish(w, /*iwad=*/false);
+    w.finish(/*iwad=*/false);
 }
 
 // A picture of `width` x `height` with a frame of `edge` around `fill`.

@@ -30,7 +30,7 @@ struct build {
     wad_writer out;
     wad_tex set;
 
-    int32_t entries() const { return out.dir.count(); }
+    int32_t entries() const { return out.count(); }
 };
 
 // The level names the build walks: MAP01 to MAP99, then E1M1 to E9M9.
@@ -137,12 +137,12 @@ void other_lump_step(build& b) {
 void texture_lumps(build& b) {
     std::vector<unsigned char> texture1 = texture1_lump(b.set);
     if (!texture1.empty()) {
-        wad_write_lump(b.out, "TEXTURE1", texture1);
+        b.out.write_lump("TEXTURE1", texture1);
         print_message("Info: Inserted TEXTURE1\n");
     }
     std::vector<unsigned char> pnames = pnames_lump(b.set);
     if (!pnames.empty()) {
-        wad_write_lump(b.out, "PNAMES", pnames);
+        b.out.write_lump("PNAMES", pnames);
         print_message("Info: Inserted PNAMES\n");
     }
 }
@@ -178,11 +178,11 @@ namespace_markers markers(bool iwad, char letter) {
 template <class Body>
 void namespace_step(build& b, char letter, const char* summary, const char* fill, Body&& body) {
     namespace_markers m = markers(b.c.opts.write_iwad, letter);
-    for (const char* name : m.start) wad_add_marker(b.out, name);
+    for (const char* name : m.start) b.out.add_marker(name);
     int32_t origin = b.entries();
     body(origin);
     int32_t grown = b.entries() - origin;
-    for (const char* name : m.end) wad_add_marker(b.out, name);
+    for (const char* name : m.end) b.out.add_marker(name);
     if (grown) print_message(summary, grown, fill);
 }
 
@@ -210,7 +210,7 @@ void table_namespace(build& b, res_table& table, char letter, const char* tag, c
             std::optional<picture_job> job = signs ? make_job(e.name) : jobs[i];
             std::optional<std::vector<unsigned char>> lump;
             if (job) lump = signs ? run_picture_job(*job) : pictures.take(*job);
-            if (lump) wad_write_lump(b.out, e.name, *lump);
+            if (lump) b.out.write_lump(e.name, *lump);
             print_progress(progress, b.entries() - origin, e.name);
         }
     });
@@ -246,7 +246,7 @@ void patch_step(build& b) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             std::optional<std::vector<unsigned char>> lump = pictures.take(jobs[i]);
             if (!lump) continue;
-            wad_write_lump(b.out, names[i], *lump);
+            b.out.write_lump(names[i], *lump);
             print_progress("Inserted %-4d PATCHES: %8s\r", b.entries() - origin, names[i]);
         }
     });
@@ -260,7 +260,7 @@ void build_wad(compile_state& c, std::string& name) {
     build b{c, {}, {}};
     // A directory of that name could not be replaced once the WAD is complete.
     if (host::is_directory(name) ||
-        !wad_create(b.out, name, {o.short_markers, o.long_markers}, /*pad_lumps=*/true)) {
+        !b.out.create(name, {o.short_markers, o.long_markers}, /*pad_lumps=*/true)) {
         print_message("Fatal: Cannot create output file: %s\n", name.c_str());
         end_run(exit_error);
     }
@@ -315,8 +315,8 @@ void build_wad(compile_state& c, std::string& name) {
                         [&](std::string& n) { return flat_import_job(t.flats, n, flat_files); });
 
     int32_t count = b.entries();
-    int64_t dir_offset = b.out.data_offset;
-    wad_finish(b.out, o.write_iwad);
+    int64_t dir_offset = b.out.data_offset();
+    b.out.finish(o.write_iwad);
     print_message("Info: Inserted %d Directory Entries at %XH\n", count,
                   static_cast<unsigned>(dir_offset));
     print_message("Info: Rewrote Directory Header, file closed\n");

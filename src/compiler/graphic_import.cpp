@@ -108,7 +108,7 @@ namespace {
 void import_job(wad_writer& out, const std::string& name, const std::optional<picture_job>& job) {
     if (!job) return;
     if (std::optional<std::vector<unsigned char>> lump = run_picture_job(*job))
-        wad_write_lump(out, name, *lump);
+        out.write_lump(name, *lump);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ std::optional<resource_bytes> read_entry_file(const res_table& table, std::strin
 void import_raw_lump(const res_table& table, wad_writer& out, std::string& name,
                      const resource_class& files) {
     std::optional<resource_bytes> r = read_entry_file(table, name, files);
-    if (r && !r->data.empty()) wad_write_lump(out, name, r->data);
+    if (r && !r->data.empty()) out.write_lump(name, r->data);
 }
 
 void import_wav_sound(const res_table& table, wad_writer& out, std::string& name,
@@ -64,7 +64,7 @@ void import_wav_sound(const res_table& table, wad_writer& out, std::string& name
     if (!r) return;
     std::optional<std::vector<unsigned char>> lump =
         wave_to_sound_lump(r->data, r->file_name, name);
-    if (lump) wad_write_lump(out, name, *lump);
+    if (lump) out.write_lump(name, *lump);
 }
 
 void import_level(const res_table& table, wad_writer& out, std::string& name,
@@ -99,16 +99,15 @@ void import_level(const res_table& table, wad_writer& out, std::string& name,
     for (int32_t i = 0; i < in.dir.count(); ++i) {
         std::string_view n = entry_name(in.dir.entries[static_cast<std::size_t>(i)]);
         if (is_level_lump(n)) {
-            wad_copy_lump(out, in, i);
+            out.copy_lump(in, i);
         } else if (is_level_name(n)) {
             if (level_found) break;
-            wad_add_marker(out, name);
+            out.add_marker(name);
             level_found = true;
         } else if (level_found) {
             break;
         }
     }
-    wad_flush_copies(out);  // before the level WAD closes
 }
 
 }  // namespace tav

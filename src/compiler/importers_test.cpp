@@ -344,10 +344,10 @@ TEST(import_level, ends_the_run_on_a_missing_or_damaged_level_wad) {
         res_table t = table_of("MAP05");
         std::string out = wadtest::fatal_output([&] {
             wad_writer wad;
-            ASSERT_TRUE(wad_create(wad, "OUT.WAD", {}, /*pad_lumps=*/true));
+            ASSERT_TRUE(wad.create("OUT.WAD", {}, /*pad_lumps=*/true));
             std::string name = "MAP05";
             import_level(t, wad, name, level_files);
-            wad_finish(wad, false);
+            wad.finish(false);
         });
         if (c.printed) {
             EXPECT_EQ(out, c.printed) << c.what;

@@ -37,7 +37,7 @@ void run_program(run_state& run, int argc, const char* const* argv) {
     }
     run.base_wad.name = lists.params[0];
     run.patch_wad.name = lists.params[1];
-    run.out_wad.name = lists.params[2];
+    run.out_name = lists.params[2];
     apply_options(lists, run.opts);
 
     // Every stored name follows the marker spelling of /1 and /2.
@@ -51,7 +51,7 @@ void run_program(run_state& run, int argc, const char* const* argv) {
         end_run(exit_error);
     }
     std::printf("Patching %s with %s to %s\n", run.base_wad.name.c_str(),
-                run.patch_wad.name.c_str(), run.out_wad.name.c_str());
+                run.patch_wad.name.c_str(), run.out_name.c_str());
     prepare_output_textures(run);
     merge_wads(run);
     close_wads(run);

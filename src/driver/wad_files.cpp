@@ -65,7 +65,7 @@ void refuse_colliding_compiles(const run_state& run) {
     if (!base_compiled && !patch_compiled) return;
     std::string base_wad = base_compiled ? compiled_wad_name(base) : with_wad_extension(base);
     std::string patch_wad = patch_compiled ? compiled_wad_name(patch) : with_wad_extension(patch);
-    std::string out_wad = with_wad_extension(run.out_wad.name);
+    std::string out_wad = with_wad_extension(run.out_name);
     for (const std::string* compiled : {&base_wad, &patch_wad}) {
         if ((compiled == &base_wad ? base_compiled : patch_compiled) &&
             same_target(*compiled, out_wad)) {
@@ -94,7 +94,7 @@ int open_wads(run_state& run) {
         if (is_control_file_name(in->name)) in->name = compile_control_file(run, in->name);
         in->name = with_wad_extension(in->name);
     }
-    run.out_wad.name = with_wad_extension(run.out_wad.name);
+    run.out_name = with_wad_extension(run.out_name);
 
     wad_input& base = run.base_wad;
     wad_input& patch = run.patch_wad;
@@ -122,12 +122,12 @@ int open_wads(run_state& run) {
     scan_wad(patch.dir, patch.scan, run.opts.verbose);
 
     // Writing over an input would destroy it while it is still being read.
-    const std::string& out = run.out_wad.name;
+    const std::string& out = run.out_name;
     name_rules rules{run.opts.short_markers, run.opts.long_markers};
     bool output_is_input = host::same_file(out, base.name) || host::same_file(out, patch.name);
     // A directory of the output's name could not be replaced once the output is complete.
     if (output_is_input || host::is_directory(out) ||
-        !wad_create(run.out_wad, out, rules, /*pad_lumps=*/false)) {
+        !run.out_wad.create(out, rules, /*pad_lumps=*/false)) {
         patch.file.reset();
         base.file.reset();
         return output_is_input ? output_is_an_input : open_output_failed;
@@ -136,7 +136,7 @@ int open_wads(run_state& run) {
 }
 
 void report_open_failure(const run_state& run, int code) {
-    const std::string& out = run.out_wad.name;
+    const std::string& out = run.out_name;
     switch (code) {
         case open_base_failed:
             std::printf("Base wad: %s won't open\n", run.base_wad.name.c_str());

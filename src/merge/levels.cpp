@@ -25,9 +25,9 @@ struct level_pass {
     run_state& run;
     int32_t origin;
 
-    int32_t levels_written() const { return (run.out_wad.dir.count() - origin) / lumps_per_level; }
+    int32_t levels_written() const { return (run.out_wad.count() - origin) / lumps_per_level; }
     void progress(int number) const {
-        if (run.out_wad.dir.count() > origin)
+        if (run.out_wad.count() > origin)
             std::fprintf(stderr, "Merged %-1d LEVELS: MAP%02d   \r", levels_written(), number);
     }
 };
@@ -153,7 +153,7 @@ void read_level_order(level_pass& p, std::FILE* f) {
 }  // namespace
 
 void merge_levels(run_state& run) {
-    level_pass p{run, run.out_wad.dir.count()};
+    level_pass p{run, run.out_wad.count()};
     level_order_mode mode = run.opts.sel_wads ? run.opts.level_order : level_order_mode::replace;
     switch (mode) {
         case level_order_mode::replace:
@@ -176,7 +176,7 @@ void merge_levels(run_state& run) {
             break;
         }
     }
-    if (run.out_wad.dir.count() > p.origin)
+    if (run.out_wad.count() > p.origin)
         print_message("Merged %d LEVELS             \n", p.levels_written());
 }
 

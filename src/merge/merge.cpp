@@ -15,7 +15,7 @@ namespace {
 void merge_texture_lumps(run_state& run) {
     std::vector<unsigned char> texture1 = texture1_lump(run.owt);
     if (!texture1.empty()) {
-        wad_write_lump(run.out_wad, "TEXTURE1", texture1);
+        run.out_wad.write_lump("TEXTURE1", texture1);
         if (run.opts.sel_textures)
             print_message("Merged %ld + %ld ->%ld TEXTURE1s                     \n",
                           definition_count(run.base_wad.tex), definition_count(run.patch_wad.tex),
@@ -23,7 +23,7 @@ void merge_texture_lumps(run_state& run) {
     }
     std::vector<unsigned char> pnames = pnames_lump(run.owt);
     if (!pnames.empty()) {
-        wad_write_lump(run.out_wad, "PNAMES", pnames);
+        run.out_wad.write_lump("PNAMES", pnames);
         if (run.opts.sel_textures)
             print_message("Merged %ld + %ld -> %ld PNAMES                      \n",
                           pname_count(run.base_wad.tex), pname_count(run.patch_wad.tex),
@@ -37,13 +37,13 @@ void copy_lump(run_state& run, wad_input& in, int32_t index, std::string_view ou
     const dir_entry& e = in.dir.entries.at(static_cast<std::size_t>(index));
     if (is_marker(entry_name(e)))
         return;  // markers reach the output only through the namespace pass
-    wad_copy_lump(run.out_wad, in, index, out_name);
+    run.out_wad.copy_lump(in, index, out_name);
 }
 
 void prefetch_lump(const wad_input& in, int32_t index) {
     // Past these bytes the processor's own prefetching follows the copy.
     constexpr int32_t ahead = 1024;
-    const unsigned char* mapped = in.map.data();
+    const unsigned char* mapped = in.map ? in.map->data() : nullptr;
     if (!mapped || index < 0 || index >= in.dir.count()) return;
     const dir_entry& e = in.dir.entries[static_cast<std::size_t>(index)];
     if (e.offset < 0 || e.length <= 0 || int64_t{e.offset} + e.length > in.file_size) return;
@@ -97,13 +97,12 @@ void merge_catalogue_group(run_state& run, catalogue_group group) {
                 "Merged %d GRAPHICS  %8s        \n", "         "};
     };
     pass_texts t = texts(group);
-    int32_t origin = run.out_wad.dir.count();
+    int32_t origin = run.out_wad.count();
     for (const char* name : lump_catalogue(group)) {
         merge_lump(run, name, run.opts.*t.selected);
-        if (int32_t grown = run.out_wad.dir.count() - origin)
-            print_progress(t.progress, grown, name);
+        if (int32_t grown = run.out_wad.count() - origin) print_progress(t.progress, grown, name);
     }
-    if (int32_t grown = run.out_wad.dir.count() - origin) print_message(t.summary, grown, t.blank);
+    if (int32_t grown = run.out_wad.count() - origin) print_message(t.summary, grown, t.blank);
 }
 
 void merge_wads(run_state& run) {
@@ -120,7 +119,7 @@ void merge_wads(run_state& run) {
     merge_namespace(run, namespace_kind::patches);
     merge_namespace(run, namespace_kind::flats);
 
-    wad_finish(run.out_wad, run.opts.write_iwad);
+    run.out_wad.finish(run.opts.write_iwad);
     report_unclassed_lumps(run);
 }
 

@@ -57,7 +57,7 @@ struct namespace_pass {
     const namespace_texts& texts;
     int32_t origin = 0;  // output entry count when the lumps began
 
-    int32_t grown() const { return run.out_wad.dir.count() - origin; }
+    int32_t grown() const { return run.out_wad.count() - origin; }
 };
 
 const ranges& ranges_of(const wad_scan& scan, namespace_kind kind) {
@@ -98,7 +98,7 @@ void add_marker(namespace_pass& p, int k, bool start) {
     }
     if (r->empty()) return;
     std::string name = start ? start_marker_name(*in, *r) : name_at(*in, r->end + 1);
-    wad_add_marker(p.run.out_wad, name);
+    p.run.out_wad.add_marker(name);
 }
 
 void add_start_marker(namespace_pass& p, int k) {
@@ -202,7 +202,7 @@ void merge_namespace(run_state& run, namespace_kind kind) {
 
     add_start_marker(p, 0);
     if (sub_ranges) add_start_marker(p, 1);
-    p.origin = run.out_wad.dir.count();
+    p.origin = run.out_wad.count();
     walk_section(p, p.base[0], p.patch[0], 1, sub_ranges);
     if (sub_ranges) {
         for (int k = 2; k <= 3; ++k) {

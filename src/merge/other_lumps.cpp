@@ -59,9 +59,9 @@ void merge_other_lumps(run_state& run) {
     auto name_of = [](const wad_input& in, int32_t i) {
         return entry_name(in.dir.entries[static_cast<std::size_t>(i)]);
     };
-    int32_t origin = run.out_wad.dir.count();
+    int32_t origin = run.out_wad.count();
     auto copied = [&](std::string_view name) {
-        print_progress("Merged %-1d OTHER LUMPS: %8s        \r", run.out_wad.dir.count() - origin,
+        print_progress("Merged %-1d OTHER LUMPS: %8s        \r", run.out_wad.count() - origin,
                        name);
     };
     for (int32_t i : base) {
@@ -79,7 +79,7 @@ void merge_other_lumps(run_state& run) {
         copy_lump(run, run.patch_wad, i);
         copied(name);
     }
-    if (int32_t grown = run.out_wad.dir.count() - origin)
+    if (int32_t grown = run.out_wad.count() - origin)
         print_message("Merged %d OTHER LUMPS  %8s         \n", grown, "        ");
 }
 

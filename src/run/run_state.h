@@ -2,6 +2,8 @@
 // every subsystem.
 #pragma once
 
+#include <string>
+
 #include "common/options.h"
 #include "picture/fonts.h"
 #include "texture/texture.h"
@@ -22,6 +24,7 @@ struct run_state {
     options opts;
     wad_input base_wad;
     wad_input patch_wad;
+    std::string out_name;  // as given, then with its extension
     wad_writer out_wad;
     wad_tex owt;  // the merged texture set
     sign_fonts fonts;

@@ -18,7 +18,10 @@ bool read_wad_file(wad_file& in) {
         std::memcmp(in.header.ident, "PWAD", 4) != 0)
         return true;
     if (!read_dir(in.header, in.dir, in.file.get())) return false;
-    if (in.dir.count() > 0) in.map.map(in.file.get(), in.file_size);
+    if (in.dir.count() > 0) {
+        auto map = std::make_shared<host::mapped_file>();
+        if (map->map(in.file.get(), in.file_size)) in.map = std::move(map);
+    }
     return true;
 }
 

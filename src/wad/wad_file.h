@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/host.h"
@@ -10,10 +12,12 @@
 
 namespace tav {
 
+// The stream and the mapping are shared: a writer copying lumps from the file
+// holds on to them until the data is written.
 struct wad_file {
-    std::string name;       // as the program spells it, for messages
-    host::file_ptr file;    // null until opened
-    host::mapped_file map;  // the whole file, where it could be mapped
+    std::string name;                              // as the program spells it, for messages
+    std::shared_ptr<std::FILE> file;               // null until opened
+    std::shared_ptr<const host::mapped_file> map;  // the whole file, where it could be mapped
     int64_t file_size = 0;
     wad_header header{};  // the first 12 bytes as read (zero where the file is shorter)
     wad_dir dir;          // empty unless the header is "IWAD" or "PWAD"

@@ -59,10 +59,10 @@ int level_order_target(bytes in) {
         run.opts.level_order_file = (dir / "order.txt").string();
         load(run.base_wad, dir / "base.wad");
         load(run.patch_wad, dir / "patch.wad");
-        if (!wad_create(run.out_wad, (dir / "out.wad").string(), {}, false))
+        if (!run.out_wad.create((dir / "out.wad").string(), {}, false))
             throw std::runtime_error("the output can't be made");
         merge_levels(run);
-        wad_finish(run.out_wad, false);
+        run.out_wad.finish(false);
     });
 }
 

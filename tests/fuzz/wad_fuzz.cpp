@@ -28,19 +28,19 @@ int wad_target(bytes in) {
             dir_find_entry(wad.dir.entries[static_cast<std::size_t>(i)], wad.dir);
 
         wad_writer out;
-        if (!wad_create(out, (scratch_dir() / "out.wad").string(), rules, (knobs & 8) != 0))
+        if (!out.create((scratch_dir() / "out.wad").string(), rules, (knobs & 8) != 0))
             throw std::runtime_error("the output can't be made");
         // Lumps inside the file first, so the output gets finished; a lump
         // outside it then takes the path that ends the run.
         int32_t outside = -1;
         for (int32_t i = 0; i < wad.dir.count(); ++i) {
             if (lump_in_file(wad, wad.dir.entries[static_cast<std::size_t>(i)]))
-                wad_copy_lump(out, wad, i);
+                out.copy_lump(wad, i);
             else if (outside < 0)
                 outside = i;
         }
-        if (outside >= 0) wad_copy_lump(out, wad, outside);
-        wad_finish(out, (knobs & 16) != 0);
+        if (outside >= 0) out.copy_lump(wad, outside);
+        out.finish((knobs & 16) != 0);
     });
 }
 

@@ -39,10 +39,9 @@ compiled compile(F&& imports, const std::string& file = "OUT.WAD") {
     compiled c;
     c.out = printed([&] {
         tav::wad_writer w;
-        if (!tav::wad_create(w, file, {}, /*pad_lumps=*/true))
-            throw std::runtime_error("no " + file);
+        if (!w.create(file, {}, /*pad_lumps=*/true)) throw std::runtime_error("no " + file);
         imports(w);
-        tav::wad_finish(w, false);
+        w.finish(false);
     });
     c.bytes = read_file(file);
     c.wad = parse_wad(c.bytes);
