@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <new>
 
 #include "platform/host_backend.h"
 #include "platform/host_names.h"
@@ -35,12 +34,7 @@ std::optional<std::vector<unsigned char>> read_file(std::string_view name) {
     struct stat st;
     if (d.fd < 0 || fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     int64_t size = st.st_size;
-    std::vector<unsigned char> data;
-    try {
-        data.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
     for (std::size_t done = 0; done < data.size();) {
         ssize_t got = read(d.fd, data.data() + done, data.size() - done);
         if (got < 0 && errno == EINTR) continue;

@@ -1,6 +1,5 @@
 #include <cstdint>
 #include <cstdio>
-#include <new>
 
 #include "platform/file_queries.h"
 #include "platform/read_file.h"
@@ -12,12 +11,7 @@ std::optional<std::vector<unsigned char>> read_file(std::string_view name) {
     if (!f) return std::nullopt;
     int64_t size = stream_size(f.get());
     if (size < 0) return std::nullopt;
-    std::vector<unsigned char> data;
-    try {
-        data.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
     if (std::fread(data.data(), 1, data.size(), f.get()) != data.size()) return std::nullopt;
     return data;
 }
