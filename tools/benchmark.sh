@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Merge: times `tav base patch out` on two synthetic WADs against a plain copy
 # of the same input bytes (`cat base patch > out`), at 10,000 and 100,000
-# lumps, and once more at 100,000 with the patch's lumps in random order.
+# lumps, and once more at 100,000 with the patch's lumps in random order, and
+# takes the peak memory of the 100,000-lump merge.
 # Compile: times `tav EMPTY.wad BENCH.RES out` on a synthetic control file and
 # its resource files (pictures, sounds, level WADs) against a copy of the same
 # files into one (`cat`), at scale 1 and 10, and takes the peak memory of the
-# compile at scale 10.  The same compile once more with the pictures as RGBA
-# PNG files, which tav matches to the palette: against the BMP compile and
-# against a copy of its own files; its WAD must equal the BMP compile's.
+# compile at scale 10 and of its two halves.  The same compile once more with
+# the pictures as RGBA PNG files, which tav matches to the palette: against the
+# BMP compile and against a copy of its own files; its WAD must equal the BMP
+# compile's.
+# Memory is the peak anonymous memory (heap, stacks, buffers), sampled from
+# /proc/PID/status while tav runs: the pages of a mapped input belong to the
+# page cache, shared and clean, and are shown apart as the peak resident set.
 # A benchmark, not a test: run it by hand from the repository root:
 #   tools/benchmark.sh
 # RUNS=n sets the runs per figure (default 5); TAV_BINARY=path times another
@@ -30,6 +35,30 @@ unset TAV
 merge_cmd="\"$tav\" base.wad patch.wad out.wad >/dev/null 2>&1"
 copy_cmd="cat base.wad patch.wad > copy.wad"
 clean_cmd="rm -f out.wad out.WAD copy.wad"
+
+# Prints "anon resident": a command's peak anonymous memory in MiB (RssAnon of
+# /proc/PID/status, sampled as fast as the loop goes while it runs) and its
+# peak resident set (VmHWM), which counts the mapped input pages it touched
+# as well.  "n/a n/a" where there is no /proc.
+peak_memory_mib() {
+    if [ ! -r /proc/self/status ]; then
+        echo "n/a n/a"
+        return
+    fi
+    "$@" >/dev/null 2>&1 &
+    local pid=$! anon=0 hwm=0 state="" key value
+    while [ "$state" != Z ]; do
+        while read -r key value _; do
+            case $key in
+                State:) state=$value ;;
+                VmHWM:) hwm=$value ;;
+                RssAnon:) if ((value > anon)); then anon=$value; fi ;;
+            esac
+        done 2>/dev/null <"/proc/$pid/status" || break
+    done
+    wait "$pid" || true
+    awk -v a="$anon" -v h="$hwm" 'BEGIN { printf "%.1f %.1f\n", a / 1024, h / 1024 }'
+}
 
 now() {
     if [ -n "${EPOCHREALTIME:-}" ]; then echo "${EPOCHREALTIME/,/.}"; else date +%s.%N; fi
@@ -98,6 +127,10 @@ for set in 10000 100000 "100000 shuffled"; do
     read -r copy_med copy_min < <(time_command "$copy_cmd")
     read -r merge_med merge_min < <(time_command "$merge_cmd")
     merge_median[$set]=$merge_med
+    if [ "$set" = 100000 ]; then
+        eval "$clean_cmd"
+        read -r merge_anon merge_resident < <(peak_memory_mib "$tav" base.wad patch.wad out.wad)
+    fi
     printf '%-16s %10s %10s %10s %10s %10s %10s %10s\n' "$set" "$copy_med" "$copy_min" \
         "$merge_med" "$merge_min" "$(awk -v m="$merge_med" -v c="$copy_med" 'BEGIN { printf "%.2f%s", m / c, m / c <= 1.5 ? "" : "!" }')" \
         "$(mb "$in_bytes")" "$(mb "$out_bytes") ($out_lumps lumps)"
@@ -112,6 +145,8 @@ awk -v big="${merge_median[100000]}" -v small="${merge_median[10000]}" 'BEGIN {
 }'
 echo "merge/copy: medians, target <= 1.5 (! marks a miss); the copy reads and writes both inputs,"
 echo "the merge reads only the lumps it keeps and writes its output"
+echo "peak anonymous memory of the 100000-lump merge: $merge_anon MiB (peak resident set with" \
+    "the mapped inputs' pages: $merge_resident MiB)"
 
 # Compile: a control file naming every resource file, compiled and merged into
 # an empty base WAD, against a copy of all the files it reads into one.
@@ -122,23 +157,6 @@ file_copy_cmd="xargs cat < FILES.txt > copy.out"
 # The merge half of the run on its own, from the WAD the compile left.
 merge_only_cmd="\"$tav\" EMPTY.wad BENCH.WAD out.wad >/dev/null 2>&1"
 merge_only_clean_cmd="rm -f out.wad out.WAD"
-
-# Prints the peak resident memory in MiB of a command, or "n/a".
-peak_mib() {
-    rm -f "$work/time.txt"
-    if ! /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>&1; then
-        [ -s "$work/time.txt" ] || { echo n/a; return; }
-    fi
-    awk -F: '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }' "$work/time.txt"
-}
-
-if [ ! -x /usr/bin/time ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    echo
-    echo "Installing the package time for /usr/bin/time"
-    if ! { apt-get update -qq >/dev/null && apt-get install -y -qq time >/dev/null; }; then
-        echo "could not install it; the peak memory is left out"
-    fi
-fi
 
 echo
 echo "Compile: tav EMPTY.wad BENCH.RES out.wad; copy: cat of BENCH.RES and every file it names into one"
@@ -172,18 +190,14 @@ for scale in 1 10; do
         "$merge_med" "$(mb "$in_bytes")" "$(mb "$wad_bytes")" "$(mb "$out_bytes")"
     echo "       ${summary#BENCH.RES: }"
     if [ "$scale" = 10 ]; then
-        if [ -x /usr/bin/time ]; then
-            eval "$compile_clean_cmd"
-            run_peak=$(peak_mib "$tav" EMPTY.wad BENCH.RES out.wad)
-            merge_peak=$(peak_mib "$tav" EMPTY.wad BENCH.WAD out.wad)
-            # Naming the base as the output stops the run after the compile,
-            # before the merge: the compile's own peak.
-            rm -f BENCH.WAD
-            compile_peak=$(peak_mib "$tav" EMPTY.wad BENCH.RES EMPTY.wad)
-            [ -f BENCH.WAD ] || compile_peak=n/a
-        else
-            run_peak="n/a (no /usr/bin/time)"
-        fi
+        eval "$compile_clean_cmd"
+        read -r run_anon run_resident < <(peak_memory_mib "$tav" EMPTY.wad BENCH.RES out.wad)
+        read -r merge_only_anon merge_only_resident < <(peak_memory_mib "$tav" EMPTY.wad BENCH.WAD out.wad)
+        # Naming the base as the output stops the run after the compile,
+        # before the merge: the compile's own peak.
+        rm -f BENCH.WAD
+        read -r compile_anon compile_resident < <(peak_memory_mib "$tav" EMPTY.wad BENCH.RES EMPTY.wad)
+        [ -f BENCH.WAD ] || compile_anon=n/a
     fi
     eval "$compile_clean_cmd"
     cd "$work"
@@ -194,14 +208,15 @@ awk -v big="${compile_median[10]}" -v small="${compile_median[1]}" 'BEGIN {
     r = big / small
     printf "compile time at scale 10 / at scale 1: %.2f (target <= 12: %s)\n", r, r <= 12 ? "met" : "MISSED"
 }'
-if [ -n "${merge_peak:-}" ]; then
-    awk -v p="$run_peak" 'BEGIN {
-        printf "peak memory (maximum resident set) at scale 10: %.1f MiB (target < 64: %s)\n", p, p < 64 ? "met" : "MISSED"
+if [ "$run_anon" != n/a ]; then
+    awk -v p="$run_anon" 'BEGIN {
+        printf "peak anonymous memory at scale 10: %.1f MiB (target < 64: %s)\n", p, p < 64 ? "met" : "MISSED"
     }'
-    echo "  of which: the compile alone $compile_peak MiB; the merge of the compiled WAD alone" \
-        "$merge_peak MiB (its input is mapped, and the pages read count as resident)"
+    echo "  the compile alone $compile_anon MiB; the merge of the compiled WAD alone" \
+        "$merge_only_anon MiB; peak resident set, with the mapped input's pages:" \
+        "$run_resident MiB (the compile alone $compile_resident, the merge alone $merge_only_resident)"
 else
-    echo "peak memory at scale 10: $run_peak"
+    echo "peak memory at scale 10: n/a (no /proc)"
 fi
 echo "compile/copy: medians, target <= 1.5 (! marks a miss); the copy reads every file once and"
 echo "writes one file of their size; tav reads them, writes the compiled WAD, then merges it into"

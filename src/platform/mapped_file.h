@@ -20,9 +20,6 @@ class mapped_file {
     // Maps the first `size` bytes of `f`; false (and empty) when it can't.
     bool map(std::FILE* f, int64_t size);
     const unsigned char* data() const { return data_; }
-    // Lets the system take back the pages read so far, so that copying a
-    // large file does not grow the program's resident memory with it.
-    void drop_resident() const;
     int64_t size() const { return size_; }
 
   private:

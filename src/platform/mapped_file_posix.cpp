@@ -9,13 +9,6 @@ const void* mapped_file::map_view(std::FILE* f, std::size_t size) {
     return view == MAP_FAILED ? nullptr : view;
 }
 
-void mapped_file::drop_resident() const {
-    // The pages stay in the system's cache; the next read of them faults
-    // them back in cheaply.
-    if (data_)
-        madvise(const_cast<unsigned char*>(data_), static_cast<std::size_t>(size_), MADV_DONTNEED);
-}
-
 void mapped_file::unmap_view() {
     munmap(const_cast<unsigned char*>(data_), static_cast<std::size_t>(size_));
 }

@@ -17,12 +17,6 @@ const void* mapped_file::map_view(std::FILE* f, std::size_t size) {
     return view;
 }
 
-void mapped_file::drop_resident() const {
-    // Unlocking pages that were never locked takes them out of the working
-    // set; they stay in the system's cache.
-    if (data_) VirtualUnlock(const_cast<unsigned char*>(data_), static_cast<SIZE_T>(size_));
-}
-
 void mapped_file::unmap_view() {
     UnmapViewOfFile(data_);
     CloseHandle(mapping_);

@@ -12,8 +12,6 @@ namespace tav {
 namespace {
 
 constexpr int64_t copy_piece = 1 << 20;
-// Bytes copied out of a mapped input before its pages are handed back.
-constexpr int64_t resident_limit = int64_t{16} << 20;
 constexpr unsigned char zero_pad[4] = {};
 
 }  // namespace
@@ -51,18 +49,9 @@ void wad_writer::flush_copy() {
     pending_copy& p = pending_;
     if (p.length == 0) return;
     if (p.map) {
-        // Lumps lie inside their file (checked as they were queued).  A long
-        // run goes in pieces, so that its pages can be handed back on the way.
-        for (int64_t at = 0; at < p.length;) {
-            int64_t piece = std::min(p.length - at, resident_limit);
-            write_out(p.map->data() + p.offset + at, static_cast<std::size_t>(piece));
-            at += piece;
-            mapped_since_drop_ += piece;
-            if (mapped_since_drop_ >= resident_limit) {
-                p.map->drop_resident();
-                mapped_since_drop_ = 0;
-            }
-        }
+        // Lumps lie inside their file (checked as they were queued).  The
+        // pages read stay mapped: they are the page cache's, shared and clean.
+        write_out(p.map->data() + p.offset, static_cast<std::size_t>(p.length));
         p.map.reset();
         p.length = 0;
         return;

@@ -95,7 +95,6 @@ class wad_writer {
     int64_t data_offset_ = 0;
     pending_copy pending_;  // counted in data_offset_, not yet written
     std::vector<unsigned char> copy_buffer_;
-    int64_t mapped_since_drop_ = 0;  // bytes copied from a mapping since its pages were dropped
 };
 
 }  // namespace tav
