@@ -199,6 +199,46 @@ TEST(driver, outputs_that_would_destroy_something_are_refused_before_anything_is
     EXPECT_TRUE(std::filesystem::is_directory(t / "out.WAD"));
 }
 
+TEST(driver, a_compile_whose_run_is_refused_is_not_made) {
+    struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"an output that is a directory",
+         {"base", "s.res", "adir"},
+         "Output wad: adir.WAD won't open\n\n"},
+        {"the other compile's WAD a directory",
+         {"s.res", "d.res", "out"},
+         "Fatal: Cannot create output file: d.WAD\n"},
+    };
+    for (const auto& c : cases) {
+        for (bool older : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (older ? ", with an older s.WAD" : ""));
+            temp_dir t;
+            write_file(t / "base.wad", empty_wad);
+            write_file(t / "s.res", "[LUMPS]\nENDOOM (E.TXT)\n");
+            write_file(t / "d.res", "[LUMPS]\nENDOOM (E.TXT)\n");
+            write_file(t / "E.TXT", "endoom");
+            std::filesystem::create_directory(t / "adir.WAD");
+            std::filesystem::create_directory(t / "d.WAD");
+            files before{"E.TXT", "adir.WAD", "base.wad", "d.WAD", "d.res", "s.res"};
+            if (older) {
+                write_file(t / "s.WAD", "an older s.WAD");
+                before.insert("s.WAD");
+            }
+            auto r = run_tav(t.path, c.args);
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_EQ(r.out, std::string("\n") + c.message);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(t.files(), before);
+            if (older) {
+                EXPECT_EQ(read_file(t / "s.WAD"), "an older s.WAD");
+            }
+        }
+    }
+}
+
 TEST(driver, a_mistyped_absolute_path_is_a_file_name_and_a_leading_dot_no_extension) {
     temp_dir t;
     write_file(t / "a.wad", empty_wad);

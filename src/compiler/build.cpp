@@ -254,13 +254,10 @@ void patch_step(build& b) {
 
 }  // namespace
 
-void build_wad(compile_state& c, std::string& name) {
-    set_extension(name, wad_extension);
+void build_wad(compile_state& c, const std::string& name) {
     const options& o = c.opts;
     build b{c, {}, {}};
-    // A directory of that name could not be replaced once the WAD is complete.
-    if (host::is_directory(name) ||
-        !b.out.create(name, {o.short_markers, o.long_markers}, /*pad_lumps=*/true)) {
+    if (!b.out.create(name, {o.short_markers, o.long_markers}, /*pad_lumps=*/true)) {
         print_message("Fatal: Cannot create output file: %s\n", name.c_str());
         end_run(exit_error);
     }

@@ -12,7 +12,6 @@
 #include "compiler/control_line.h"
 #include "platform/file_names.h"
 #include "run/run_state.h"
-#include "wad/lump_files.h"
 
 namespace tav {
 
@@ -46,11 +45,12 @@ std::string section_of(const std::string& header) {
 
 // Reads the main file and its includes into the tables; the highest line
 // status of them all.
-int read_control_files(compile_state& c, std::string& name) {
+int read_control_files(compile_state& c, const std::string& name) {
     std::vector<open_file> stack;
     std::optional<control_text> main = open_control_file(name);
     if (!main) {
-        print_message("Fatal: Cannot open input file: %s\n", name.c_str());
+        print_message("Fatal: Cannot open input file: %s\n",
+                      control_file_forms(name).back().c_str());
         end_run(exit_error);
     }
     stack.push_back({std::move(*main), 0, {}});
@@ -76,8 +76,7 @@ int read_control_files(compile_state& c, std::string& name) {
                 fatal_line("Fatal: Include levels too deep in line #%d\n", f.line_number);
             if (++includes > max_includes)
                 fatal_line("Fatal: More than 10000 included files in line #%d\n", f.line_number);
-            std::string include_name = line.path;
-            std::optional<control_text> included = open_control_file(include_name);
+            std::optional<control_text> included = open_control_file(line.path);
             if (!included) fatal_line("Fatal: Include file not found in line #%d\n", f.line_number);
             std::string section = f.section;
             stack.push_back({std::move(*included), 0, std::move(section)});
@@ -94,25 +93,17 @@ int read_control_files(compile_state& c, std::string& name) {
 
 }  // namespace
 
-std::string compile_control_file(run_state& run, const std::string& control_name) {
+void compile_control_file(run_state& run, const std::string& control_name,
+                          const std::string& wad_name) {
     compile_state c{run.opts, run.fonts, {}};
-    std::string name = control_name;
-    if (read_control_files(c, name) > line_extra_data) {
+    if (read_control_files(c, control_name) > line_extra_data) {
         print_message("Errors in input file, aborting RUD\n");
         end_run(exit_error);
     }
     print_message("Info: Control lines read sucessfully: %d\n", res_entry_count(c.tables));
-    build_wad(c, name);
-    print_message("Info: Control file converted to wad: %s\n", name.c_str());
+    build_wad(c, wad_name);
+    print_message("Info: Control file converted to wad: %s\n", wad_name.c_str());
     if (run.opts.verbose) dump_res_tables(stdout, c.tables);
-    return name;
-}
-
-std::string compiled_wad_name(const std::string& control_name) {
-    std::optional<std::string> found = find_control_file(control_name);
-    if (!found) return control_name;
-    set_extension(*found, wad_extension);
-    return *found;
 }
 
 }  // namespace tav

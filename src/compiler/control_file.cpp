@@ -26,8 +26,8 @@ std::size_t line_end(const std::string& s, std::size_t at) {
     return 0;
 }
 
-// The names a control file is looked for under, in order: as spelled, then
-// with the extension .SGN, then .RES.
+}  // namespace
+
 std::vector<std::string> control_file_forms(const std::string& name) {
     std::vector<std::string> forms{name};
     for (const char* ext : {".SGN", ".RES"}) {
@@ -37,13 +37,9 @@ std::vector<std::string> control_file_forms(const std::string& name) {
     return forms;
 }
 
-}  // namespace
-
-std::optional<control_text> open_control_file(std::string& name) {
-    for (const std::string& form : control_file_forms(name)) {
-        name = form;
-        if (std::optional<control_text> t = read_text(name)) return t;
-    }
+std::optional<control_text> open_control_file(const std::string& name) {
+    for (const std::string& form : control_file_forms(name))
+        if (std::optional<control_text> t = read_text(form)) return t;
     return std::nullopt;
 }
 

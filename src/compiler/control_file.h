@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tav {
 
@@ -17,11 +18,13 @@ struct control_text {
     std::size_t at = 0;
 };
 
-// Reads the control file `name`: as it is spelled, else with the extension
-// ".SGN", else with ".RES".  `name` becomes the form that opened, or the last
-// form tried.  Nothing when none opened.  A UTF-8 byte-order mark at its start
-// is skipped.
-std::optional<control_text> open_control_file(std::string& name);
+// The names a control file is looked for under, in order: as spelled, then
+// with the extension ".SGN", then ".RES".
+std::vector<std::string> control_file_forms(const std::string& name);
+
+// Reads the control file `name` under the first of its forms that opens.
+// Nothing when none opened.  A UTF-8 byte-order mark at its start is skipped.
+std::optional<control_text> open_control_file(const std::string& name);
 
 // The form of `name` under which open_control_file would find the file, found
 // without reading it; nothing when no form names a file.

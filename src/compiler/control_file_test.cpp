@@ -20,7 +20,7 @@ TEST(control_file, opens_the_name_as_given_then_with_sgn_then_with_res) {
     struct {
         lines files;           // each holds its own name as text
         const char* name;      // as given
-        const char* opened;    // the name afterwards
+        const char* form;      // the form found; when nothing opens, the last form tried
         const char* contents;  // null: nothing opens
     } cases[] = {
         {{"a.res"}, "a.res", "a.res", "a.res"},
@@ -32,6 +32,7 @@ TEST(control_file, opens_the_name_as_given_then_with_sgn_then_with_res) {
         {{"d.x/a.RES"}, "d.x\\a", "d.x\\a.RES", "d.x/a.RES"},
         {{}, "a.res", "a.RES", nullptr},
         {{"d.x/b.RES"}, "d.x\\a", "d.x\\a.RES", nullptr},
+        {{"a.SGN/x"}, "a", "a.RES", nullptr},  // a directory is no control file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,13 +42,16 @@ TEST(control_file, opens_the_name_as_given_then_with_sgn_then_with_res) {
             wadtest::write_file(t / f, f);
         }
         const std::string root = t.path.string() + "/";
-        std::string name = root + c.name;
+        const std::string name = root + c.name;
         std::optional<control_text> opened = open_control_file(name);
-        EXPECT_EQ(name, root + c.opened);
+        std::optional<std::string> found = find_control_file(name);
         if (!c.contents) {
             EXPECT_FALSE(opened);
+            EXPECT_FALSE(found);
+            EXPECT_EQ(control_file_forms(name).back(), root + c.form);
             continue;
         }
+        EXPECT_EQ(found, root + c.form);
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened->text, c.contents);
         EXPECT_EQ(opened->at, 0u);

@@ -3,13 +3,14 @@
 #include <new>
 
 #include "common/fail.h"
+#include "compiler/compiler.h"
 #include "driver/args.h"
 #include "driver/help.h"
+#include "driver/run_files.h"
 #include "driver/wad_files.h"
 #include "merge/merge.h"
 #include "platform/host.h"
 #include "run/run_state.h"
-#include "texture/texture_merge.h"
 
 namespace tav {
 
@@ -35,21 +36,17 @@ void run_program(run_state& run, int argc, const char* const* argv) {
         print_usage();
         end_run(exit_error);
     }
-    run.base_wad.name = lists.params[0];
-    run.patch_wad.name = lists.params[1];
-    run.out_name = lists.params[2];
     apply_options(lists, run.opts);
+    run_files files = resolve_run_files(lists.params[0], lists.params[1], lists.params[2]);
 
     // Every stored name follows the marker spelling of /1 and /2.
     name_rules rules{run.opts.short_markers, run.opts.long_markers};
     dir_init(run.base_wad.dir, rules);
     dir_init(run.patch_wad.dir, rules);
 
-    if (int code = open_wads(run)) {
-        report_open_failure(run, code);
-        std::printf("\n");
-        end_run(exit_error);
-    }
+    for (const input_file* in : {&files.base, &files.patch})
+        if (in->compiled()) compile_control_file(run, in->control, in->wad);
+    open_wads(run, files);
     std::printf("Patching %s with %s to %s\n", run.base_wad.name.c_str(),
                 run.patch_wad.name.c_str(), run.out_name.c_str());
     prepare_output_textures(run);

@@ -120,7 +120,10 @@ int compile_target(bytes in) {
     run.opts.write_iwad = (flags & 4) != 0;
     run.opts.short_markers = (flags & 8) != 0;
     run.opts.long_markers = (flags & 16) != 0;
-    return run_catching([&] { check_wad(compile_control_file(run, "FUZZ.RES")); });
+    return run_catching([&] {
+        compile_control_file(run, "FUZZ.RES", "FUZZ.WAD");
+        check_wad("FUZZ.WAD");
+    });
 }
 
 }  // namespace tav::fuzz
