@@ -858,8 +858,9 @@ TEST(compile_reader, verbose_shows_every_line_and_lists_the_tables_in_order) {
                          "Debug: 6 [LEVELS]   0 0 0\n"
                          "Debug: 7 MAP01 L.WAD  0 5 6\n"))
         << r.out;
-    // Levels keep no numbers; imported sprite names are upper case by the time the tables are
-    // listed.
+    // The sign is drawn under the name as written; levels keep no numbers; imported sprite names
+    // are upper case by the time the tables are listed.
+    EXPECT_TRUE(contains(r.out, "Info: Created trooa1 as ")) << r.out;
     EXPECT_TRUE(contains(r.out,
                          "Info: Control file converted to wad: c.WAD\n"
                          "[TEXTURES] is empty\n"

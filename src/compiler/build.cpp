@@ -187,10 +187,10 @@ void namespace_step(build& b, char letter, const char* summary, const char* fill
 }
 
 // Each entry of `table` in table order: its sign rendered, then its picture
-// imported by the job `make_job` gives for its name (the entry's own name,
-// upper-cased in place, as the listing shows it).  The pictures are made
-// ahead on workers, unless a sign is drawn on the way: an import may then
-// read a file the step itself writes first.
+// imported by the job `make_job` gives for its name.  The entry takes its
+// name in upper case once its sign is drawn, as the listing shows it.  The
+// pictures are made ahead on workers, unless a sign is drawn on the way: an
+// import may then read a file the step itself writes first.
 template <class MakeJob>
 void table_namespace(build& b, res_table& table, char letter, const char* tag, const char* progress,
                      const char* summary, MakeJob&& make_job) {
@@ -198,7 +198,10 @@ void table_namespace(build& b, res_table& table, char letter, const char* tag, c
     for (const res_entry& e : table.entries) signs = signs || !e.sign.empty();
     std::vector<std::optional<picture_job>> jobs;
     if (!signs)
-        for (res_entry& e : table.entries) jobs.push_back(make_job(e.name));
+        for (res_entry& e : table.entries) {
+            e.name = upper_case(e.name);
+            jobs.push_back(make_job(e.name));
+        }
     std::vector<picture_job> ahead;
     for (const std::optional<picture_job>& job : jobs)
         if (job) ahead.push_back(*job);
@@ -207,6 +210,7 @@ void table_namespace(build& b, res_table& table, char letter, const char* tag, c
         for (std::size_t i = 0; i < table.entries.size(); ++i) {
             res_entry& e = table.entries[i];
             if (!e.sign.empty()) make_sign_bmp(b.c.fonts, b.c.opts, tag, 0, e.name, e.path, e.sign);
+            if (signs) e.name = upper_case(e.name);
             std::optional<picture_job> job = signs ? make_job(e.name) : jobs[i];
             std::optional<std::vector<unsigned char>> lump;
             if (job) lump = signs ? run_picture_job(*job) : pictures.take(*job);

@@ -48,14 +48,15 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
     write_bmp(block, sign_bmp_name(tag, name, path));
 }
 
-std::optional<picture_job> picture_import_job(const res_table& table, std::string& name,
+std::optional<picture_job> picture_import_job(const res_table& table, std::string_view name,
                                               const resource_class& files, bool auto_offsets) {
-    const res_entry* entry = find_import_entry(table, name);
+    const std::string lump = upper_case(name);
+    const res_entry* entry = find_import_entry(table, lump);
     if (!entry) return std::nullopt;
     const res_entry& e = *entry;
     picture_job job;
-    job.file = picture_resource_file(e.path, files, name);
-    job.make = [file = job.file, lump_name = name, left = e.num1, top = e.num2, auto_offsets](
+    job.file = picture_resource_file(e.path, files, lump);
+    job.make = [file = job.file, lump_name = lump, left = e.num1, top = e.num2, auto_offsets](
                    const image_file& image) -> std::optional<std::vector<unsigned char>> {
         if (image.block.stride <= 0) {
             print_message("Warning: %s not made\n", file.c_str());
@@ -74,12 +75,13 @@ std::optional<picture_job> picture_import_job(const res_table& table, std::strin
     return job;
 }
 
-std::optional<picture_job> flat_import_job(const res_table& table, std::string& name,
+std::optional<picture_job> flat_import_job(const res_table& table, std::string_view name,
                                            const resource_class& files) {
-    const res_entry* e = find_import_entry(table, name);
+    const std::string lump = upper_case(name);
+    const res_entry* e = find_import_entry(table, lump);
     if (!e) return std::nullopt;
     picture_job job;
-    job.file = picture_resource_file(e->path, files, name);
+    job.file = picture_resource_file(e->path, files, lump);
     job.make =
         [file = job.file](const image_file& image) -> std::optional<std::vector<unsigned char>> {
         const pixel_block& block = image.block;
@@ -105,20 +107,20 @@ std::optional<picture_job> flat_import_job(const res_table& table, std::string& 
 
 namespace {
 
-void import_job(wad_writer& out, const std::string& name, const std::optional<picture_job>& job) {
+void import_job(wad_writer& out, std::string_view name, const std::optional<picture_job>& job) {
     if (!job) return;
     if (std::optional<std::vector<unsigned char>> lump = run_picture_job(*job))
-        out.write_lump(name, *lump);
+        out.write_lump(name, *lump);  // the directory stores the name in upper case
 }
 
 }  // namespace
 
-void import_picture(const res_table& table, wad_writer& out, std::string& name,
+void import_picture(const res_table& table, wad_writer& out, std::string_view name,
                     const resource_class& files, bool auto_offsets) {
     import_job(out, name, picture_import_job(table, name, files, auto_offsets));
 }
 
-void import_flat(const res_table& table, wad_writer& out, std::string& name,
+void import_flat(const res_table& table, wad_writer& out, std::string_view name,
                  const resource_class& files) {
     import_job(out, name, flat_import_job(table, name, files));
 }

@@ -29,21 +29,21 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
                    int min_width, std::string_view name, std::string_view path,
                    std::string_view sign);
 
-// The job of importing `name` (upper-cased in place) as a picture or a flat:
+// The job of importing `name` (taken in upper case) as a picture or a flat:
 // its picture file and how its lump is made, with the warnings of a picture
 // not made; nothing when the table lacks the name.
-std::optional<picture_job> picture_import_job(const res_table& table, std::string& name,
+std::optional<picture_job> picture_import_job(const res_table& table, std::string_view name,
                                               const resource_class& files, bool auto_offsets);
-std::optional<picture_job> flat_import_job(const res_table& table, std::string& name,
+std::optional<picture_job> flat_import_job(const res_table& table, std::string_view name,
                                            const resource_class& files);
 
 // Appends the picture of the BMP file of `name`, with the entry's num1 and
 // num2 as its left and top offsets, or with auto_offsets those of a wall patch.
-void import_picture(const res_table& table, wad_writer& out, std::string& name,
+void import_picture(const res_table& table, wad_writer& out, std::string_view name,
                     const resource_class& files, bool auto_offsets);
 
 // Appends the 64 x 64 block of the BMP file of `name` as a flat of 4096 bytes.
-void import_flat(const res_table& table, wad_writer& out, std::string& name,
+void import_flat(const res_table& table, wad_writer& out, std::string_view name,
                  const resource_class& files);
 
 }  // namespace tav

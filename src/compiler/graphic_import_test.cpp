@@ -93,7 +93,6 @@ TEST(import_picture, finds_the_bmp_of_the_entry_and_names_the_lump_in_upper_case
         EXPECT_EQ(r.out, "") << c.what;
         ASSERT_EQ(r.wad.entries.size(), 1u) << c.what;
         EXPECT_EQ(r.wad.entries[0].name, c.lump) << c.what;
-        EXPECT_EQ(name, c.lump) << c.what;
         wadtest::decoded_picture d = wadtest::decode_picture(
             image(r.wad.entries[0].data.begin(), r.wad.entries[0].data.end()));
         EXPECT_EQ(d.width, 5) << c.what;

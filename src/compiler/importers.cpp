@@ -21,8 +21,7 @@ namespace {
 
 }  // namespace
 
-const res_entry* find_import_entry(const res_table& table, std::string& name) {
-    name = upper_case(name);
+const res_entry* find_import_entry(const res_table& table, std::string_view name) {
     int32_t found = find_res_entry(name, table);
     return found < 0 ? nullptr : &table.entries[static_cast<std::size_t>(found)];
 }
@@ -36,7 +35,7 @@ struct resource_bytes {
     std::vector<unsigned char> data;
 };
 
-std::optional<resource_bytes> read_entry_file(const res_table& table, std::string& name,
+std::optional<resource_bytes> read_entry_file(const res_table& table, const std::string& name,
                                               const resource_class& files) {
     const res_entry* e = find_import_entry(table, name);
     if (!e) return std::nullopt;
@@ -52,27 +51,30 @@ std::optional<resource_bytes> read_entry_file(const res_table& table, std::strin
 
 }  // namespace
 
-void import_raw_lump(const res_table& table, wad_writer& out, std::string& name,
+void import_raw_lump(const res_table& table, wad_writer& out, std::string_view name,
                      const resource_class& files) {
-    std::optional<resource_bytes> r = read_entry_file(table, name, files);
-    if (r && !r->data.empty()) out.write_lump(name, r->data);
+    const std::string lump = upper_case(name);
+    std::optional<resource_bytes> r = read_entry_file(table, lump, files);
+    if (r && !r->data.empty()) out.write_lump(lump, r->data);
 }
 
-void import_wav_sound(const res_table& table, wad_writer& out, std::string& name,
+void import_wav_sound(const res_table& table, wad_writer& out, std::string_view name,
                       const resource_class& files) {
-    std::optional<resource_bytes> r = read_entry_file(table, name, files);
+    const std::string lump = upper_case(name);
+    std::optional<resource_bytes> r = read_entry_file(table, lump, files);
     if (!r) return;
-    std::optional<std::vector<unsigned char>> lump =
-        wave_to_sound_lump(r->data, r->file_name, name);
-    if (lump) out.write_lump(name, *lump);
+    std::optional<std::vector<unsigned char>> sound =
+        wave_to_sound_lump(r->data, r->file_name, lump);
+    if (sound) out.write_lump(lump, *sound);
 }
 
-void import_level(const res_table& table, wad_writer& out, std::string& name,
+void import_level(const res_table& table, wad_writer& out, std::string_view name,
                   const resource_class& files) {
-    const res_entry* e = find_import_entry(table, name);
+    const std::string level = upper_case(name);
+    const res_entry* e = find_import_entry(table, level);
     if (!e) return;
     wad_file in;
-    in.name = resource_file(e->path, files, name);
+    in.name = resource_file(e->path, files, level);
     in.file = host::open_read(in.name);
     if (!in.file) level_fatal("Fatal: Can't open level: %s\n", in.name);
     in.file_size = host::stream_size(in.file.get());
@@ -92,7 +94,7 @@ void import_level(const res_table& table, wad_writer& out, std::string& name,
     for (int32_t i = 0; i < in.dir.count() && marker < 0; ++i)
         if (is_level_name(entry_name(in.dir.entries[static_cast<std::size_t>(i)]))) marker = i;
     if (marker < 0) {
-        print_message("Warning: %s holds no level; %s not made\n", in.name.c_str(), name.c_str());
+        print_message("Warning: %s holds no level; %s not made\n", in.name.c_str(), level.c_str());
         return;
     }
     bool level_found = false;
@@ -102,7 +104,7 @@ void import_level(const res_table& table, wad_writer& out, std::string& name,
             out.copy_lump(in, i);
         } else if (is_level_name(n)) {
             if (level_found) break;
-            out.add_marker(name);
+            out.add_marker(level);
             level_found = true;
         } else if (level_found) {
             break;

@@ -5,9 +5,9 @@
 // is not in the table, nothing happens.  Otherwise the resource file is found
 // by resource_file (wad/lump_files.h) in the folder of its class, the lump is written through the
 // compile's WAD writer (which pads every lump to a multiple of 4 with zeros) and its entry added; a
-// file that is missing or unusable prints a warning and adds nothing.  The name is turned to upper
-// case in place.  Every file is opened through the host layer, so DOS paths (ART\DOOR.BMP, any
-// case) work on every system.
+// file that is missing or unusable prints a warning and adds nothing.  The name is taken in upper
+// case for the lump, its file and the messages.  Every file is opened through the host layer, so
+// DOS paths (ART\DOOR.BMP, any case) work on every system.
 #pragma once
 
 #include <cstdint>
@@ -22,16 +22,16 @@
 
 namespace tav {
 
-// The entry that an import of `name` uses: the first of the name, which is
-// turned to upper case in place; null when the table lacks it.
-const res_entry* find_import_entry(const res_table& table, std::string& name);
+// The entry that an import of `name` uses: the first of the name, any case;
+// null when the table lacks it.
+const res_entry* find_import_entry(const res_table& table, std::string_view name);
 
 // Copies the file unchanged as the lump.  An empty file adds nothing.
-void import_raw_lump(const res_table& table, wad_writer& out, std::string& name,
+void import_raw_lump(const res_table& table, wad_writer& out, std::string_view name,
                      const resource_class& files);
 
 // Converts a RIFF WAVE file into the game's sound lump.
-void import_wav_sound(const res_table& table, wad_writer& out, std::string& name,
+void import_wav_sound(const res_table& table, wad_writer& out, std::string_view name,
                       const resource_class& files);
 
 // Copies the first level of a level WAD under the level name `name`: its
@@ -39,7 +39,7 @@ void import_wav_sound(const res_table& table, wad_writer& out, std::string& name
 // stand before the first marker), up to the next marker or the first lump
 // that is no level data.  A level WAD that won't open, can't be read, or holds
 // a lump outside the file ends the run; one without a level warns.
-void import_level(const res_table& table, wad_writer& out, std::string& name,
+void import_level(const res_table& table, wad_writer& out, std::string_view name,
                   const resource_class& files);
 
 }  // namespace tav

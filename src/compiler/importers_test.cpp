@@ -79,7 +79,6 @@ TEST(import_raw_lump, copies_the_file_found_for_the_entry) {
         compiled r = compile([&](wad_writer& out) { import_raw_lump(t, out, name, c.files); });
         EXPECT_EQ(r.out, "") << c.what;
         EXPECT_EQ(lumps_of(r.wad), (lump_list{{c.lump, bytes7}})) << c.what;
-        EXPECT_EQ(name, c.lump) << c.what;
     }
 }
 
@@ -155,7 +154,6 @@ TEST(import_wav_sound, makes_the_sound_lump_of_a_wave_file) {
     EXPECT_EQ(lumps_of(r.wad), (lump_list{{"DSPISTOL", lump}, {"NEXT", "n"}}));
     ASSERT_EQ(r.wad.entries.size(), 2u);
     EXPECT_EQ(r.wad.entries[1].offset, 12 + 16);
-    EXPECT_EQ(name, "DSPISTOL");
 }
 
 TEST(import_wav_sound, adds_nothing_for_a_missing_file_or_one_without_samples) {
