@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "common/fail.h"
+#include "common/progress.h"
 #include "common/text.h"
-#include "merge/merge.h"
+#include "merge/passes.h"
 #include "run/run_state.h"
 
 namespace tav {
@@ -21,6 +22,10 @@ constexpr int highest_level = 99;
 // A level counts as its name lump and ten data lumps.
 constexpr int32_t lumps_per_level = 11;
 
+std::string map_name(int number) {
+    return "MAP" + std::string(number < 10 && number >= 0 ? "0" : "") + std::to_string(number);
+}
+
 struct level_pass {
     run_state& run;
     int32_t origin;
@@ -28,7 +33,7 @@ struct level_pass {
     int32_t levels_written() const { return (run.out_wad.count() - origin) / lumps_per_level; }
     void progress(int number) const {
         if (run.out_wad.count() > origin)
-            std::fprintf(stderr, "Merged %-1d LEVELS: MAP%02d   \r", levels_written(), number);
+            print_progress("Merged %-1d LEVELS: %s   \r", levels_written(), map_name(number));
     }
 };
 
@@ -65,10 +70,6 @@ void merge_numbered(level_pass& p) {
             copy_levels_numbered(run, selected ? other : run.base_wad, number);
         p.progress(number);
     }
-}
-
-std::string map_name(int number) {
-    return "MAP" + std::string(number < 10 && number >= 0 ? "0" : "") + std::to_string(number);
 }
 
 // The levels of one input in level-number order (the directory order among

@@ -1,10 +1,12 @@
 #include "merge/merge.h"
+#include "merge/passes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "common/prefetch.h"
+#include "common/progress.h"
 #include "run/run_state.h"
 #include "texture/texture.h"
 

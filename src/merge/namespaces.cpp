@@ -7,7 +7,8 @@
 #include <string>
 
 #include "common/prefetch.h"
-#include "merge/merge.h"
+#include "common/progress.h"
+#include "merge/passes.h"
 #include "run/run_state.h"
 
 namespace tav {

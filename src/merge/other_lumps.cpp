@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/progress.h"
-#include "merge/merge.h"
+#include "merge/passes.h"
 #include "run/run_state.h"
 #include "wad/catalogue.h"
 #include "wad/classify.h"

@@ -1,7 +1,7 @@
 // The level-order file of /Z:file: the input is the file, applied to a base
 // and a patch of a few levels each, as the level pass of a merge does.
 #include "fuzz/fuzz_support.h"
-#include "merge/merge.h"
+#include "merge/passes.h"
 #include "run/run_state.h"
 #include "support/resource_files.h"
 #include "support/wad_builder.h"
