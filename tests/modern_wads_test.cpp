@@ -52,7 +52,10 @@ const layout layouts[] = {
      {{"MAP01", "MAP01" + vanilla}},
      {{"P", "TAVP8 TAVP9 TAVP10 TAVP11 TAVSWP1 TAVSWP2 TAVSKYP"}, {"F", "TAVFL8 TAVFL9 TAVFL10"}},
      {"PNAMES", "TEXTURE1", "ANIMATED", "SWITCHES"}},
-    {"mbf21_dehacked.wad", {{"MAP01", "MAP01" + vanilla}}, {}, {"DEHACKED", "UMAPINFO"}},
+    {"mbf21_dehacked.wad",
+     {{"MAP01", "MAP01" + vanilla}, {"MAP04", "MAP04" + vanilla}},
+     {},
+     {"DEHACKED", "UMAPINFO"}},
     {"udmf_levels.wad",
      {{"MAP01", "MAP01 TEXTMAP ENDMAP"},
       {"MAP02", "MAP02 TEXTMAP BEHAVIOR SCRIPTS ENDMAP"},
@@ -232,7 +235,6 @@ struct engine_case {
     const char* file;
     int map;
     bool own_level;
-    const char* also;  // more text that standard output must hold, if any
 };
 
 void PrintTo(const engine_case& c, std::ostream* os) {
@@ -240,15 +242,11 @@ void PrintTo(const engine_case& c, std::ostream* os) {
 }
 
 const engine_case engine_cases[] = {
-    {"boom_colormaps.wad", 1, true, nullptr},
-    {"boom_animated.wad", 1, true, nullptr},
-    {"mbf21_dehacked.wad", 1, true, "Loading DEH lump from "},
-    {"gl_nodes.wad", 1, true, nullptr},
-    {"hires_ranges.wad", 1, false, nullptr},
-    {"two_flat_blocks.wad", 1, true, nullptr},
-    {"ds_block.wad", 1, false, nullptr},
-    {"e1m1_and_map11.wad", 11, true, nullptr},
-    {"modern_formats.wad", 1, false, nullptr},
+    {"boom_colormaps.wad", 1, true},  {"boom_animated.wad", 1, true},
+    {"mbf21_dehacked.wad", 1, true},  {"gl_nodes.wad", 1, true},
+    {"hires_ranges.wad", 1, false},   {"two_flat_blocks.wad", 1, true},
+    {"ds_block.wad", 1, false},       {"e1m1_and_map11.wad", 11, true},
+    {"modern_formats.wad", 1, false},
 };
 
 class modern_wads_in_dsda : public testing::TestWithParam<engine_case> {};
@@ -260,16 +258,13 @@ TEST_P(modern_wads_in_dsda, the_file_loads_on_freedoom2_and_its_level_plays) {
     temp_dir d;
     ASSERT_EQ(make_wads(d.path).exit_code, 0);
     std::filesystem::create_directory(d / "home");
-    write_file(d / "demo.lmp", standing_demo(1, GetParam().map, 35));
+    write_file(d / "demo.lmp", demo_bytes(1, GetParam().map, 35));
     std::filesystem::path wad = d / GetParam().file;
     dsda_run r = play_dsda(freedoom2, {wad}, d / "demo.lmp", d / "home");
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(r.timed_demo()) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, " adding " + wad.string() + "\n")) << r.out;
     EXPECT_EQ(contains(r.out, "P_LoadNodes: trivial map"), GetParam().own_level) << r.out;
-    if (GetParam().also) {
-        EXPECT_TRUE(contains(r.out, GetParam().also + wad.string() + "\n")) << r.out;
-    }
     for (const char* warning : {"unknown texture", "bad cycle", "not found", "Unknown patch"})
         EXPECT_FALSE(contains(r.out + r.err, warning)) << warning << "\n" << r.out << r.err;
 }
@@ -279,6 +274,27 @@ INSTANTIATE_TEST_SUITE_P(files, modern_wads_in_dsda, testing::ValuesIn(engine_ca
                              std::string n = run.param.file;
                              return n.substr(0, n.find('.'));
                          });
+
+// MBF21 DEHACKED and UMAPINFO in effect: both the IWAD's DEHACKED and the
+// file's are read; the imp, whose Bits the file's DEHACKED changes, is no
+// kill to count; and the exit of MAP01 leads to MAP04, as UMAPINFO says.
+TEST(modern_wads_in_dsda_mbf21, dehacked_and_umapinfo_take_effect) {
+    if (std::string missing = dsda_missing(); !missing.empty())
+        GTEST_SKIP() << "engine test skipped: " << missing << " is missing";
+    if (!std::filesystem::exists(freedoom2)) GTEST_SKIP() << freedoom2 << " is missing";
+    temp_dir d;
+    ASSERT_EQ(make_wads(d.path).exit_code, 0);
+    std::filesystem::create_directory(d / "home");
+    write_file(d / "exit.lmp", demo_bytes(1, 1, 400, 20));
+    std::filesystem::path wad = d / "mbf21_dehacked.wad";
+    dsda_run r = play_dsda(freedoom2, {wad}, d / "exit.lmp", d / "home", {"-levelstat"});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(r.timed_demo()) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Loading DEH lump from " + std::string(freedoom2) +
+                                    "\nLoading DEH lump from " + wad.string() + "\n"))
+        << r.out;
+    EXPECT_EQ(level_stats(d / "home"), (std::vector<std::string>{"MAP01 K: 0/0", "MAP04 K: 0/0"}));
+}
 
 // The text without its white space.
 std::string words(std::string text) {

@@ -153,8 +153,21 @@ lumps boom_animated() {
     return l;
 }
 
-// MBF21 DEHACKED (the player's health, an imp's hit points and MBF21 flag, a
-// string) and UMAPINFO naming the level.
+// A room whose north wall is an S1 exit switch, with the player 1 start 32
+// units before it, facing it, and an imp in the far corner.
+lumps exit_room(const std::string& name) {
+    constexpr int16_t imp = 3001;
+    lumps level = room_level(name, room_size, iwad_wall, iwad_flat,
+                             {{256, 480, 90, player1_start}, {64, 64, 90, imp}});
+    set16(data_of(level, "LINEDEFS"), 14 + 6, 11);  // linedef 1, from (0,512) to (512,512)
+    data_of(level, "SIDEDEFS").replace(30 + 20, 8, name_field("SW1STRTN"));
+    return level;
+}
+
+// MBF21 DEHACKED and UMAPINFO, each with an effect that shows in a port's
+// level statistics: the imp no longer counts as a kill (its Bits lack
+// COUNTKILL), and MAP01 leads to MAP04 instead of MAP02.  Both levels are
+// exit rooms, so a demo that presses use leaves each at once.
 lumps mbf21() {
     std::string dehacked =
         "Patch File for DeHackEd v3.0\n"
@@ -166,6 +179,7 @@ lumps mbf21() {
         "\n"
         "Thing 12 (Imp)\n"
         "Hit points = 120\n"
+        "Bits = SOLID+SHOOTABLE\n"
         "MBF21 Bits = LOGRAV\n"
         "\n"
         "[STRINGS]\n"
@@ -175,10 +189,17 @@ lumps mbf21() {
         "{\n"
         "    levelname = \"Modern Test Room\"\n"
         "    label = \"TAV\"\n"
-        "    next = \"MAP02\"\n"
+        "    next = \"MAP04\"\n"
+        "}\n"
+        "\n"
+        "MAP MAP04\n"
+        "{\n"
+        "    levelname = \"Modern Test Exit\"\n"
+        "    label = \"TAV\"\n"
         "}\n";
     lumps l{{"DEHACKED", dehacked}, {"UMAPINFO", umapinfo}};
-    append(l, room("MAP01"));
+    append(l, exit_room("MAP01"));
+    append(l, exit_room("MAP04"));
     return l;
 }
 
@@ -443,7 +464,7 @@ const wad_file wad_files[] = {
      "ANIMATED (TAVW8..TAVW11, TAVFL8..TAVFL10) and SWITCHES (TAVSW1/TAVSW2) with their textures "
      "and flats",
      boom_animated},
-    {"mbf21_dehacked.wad", "MBF21 DEHACKED and UMAPINFO for MAP01", mbf21},
+    {"mbf21_dehacked.wad", "MBF21 DEHACKED and UMAPINFO for MAP01 and MAP04", mbf21},
     {"udmf_levels.wad", "UDMF levels MAP01, MAP02 (with BEHAVIOR, SCRIPTS) and TAVROOM", udmf},
     {"hexen_level.wad", "Hexen-format MAP01 with BEHAVIOR and SCRIPTS", hexen},
     {"gl_nodes.wad", "MAP01 with GL nodes GL_MAP01..GL_PVS", gl_nodes},

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -26,11 +27,17 @@ inline std::string dsda_missing() {
 }
 
 // A demo in the version 1.9 format: the header (skill 4, one player) for
-// `map` of `episode`, then `tics` tics in which the player stands still.
-inline std::string standing_demo(int episode, int map, int tics) {
+// `map` of `episode`, then `tics` tics in which the player stands still and,
+// when `use_every` is not 0, presses use on the first tic and every
+// `use_every` tics after (to flip a switch before him and skip the
+// intermission).
+inline std::string demo_bytes(int episode, int map, int tics, int use_every = 0) {
     std::string d = {
         109, 3, static_cast<char>(episode), static_cast<char>(map), 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    d += std::string(4 * static_cast<std::size_t>(tics), '\0');
+    for (int i = 0; i < tics; ++i) {
+        bool use = use_every != 0 && i % use_every == 0;
+        d += std::string{0, 0, 0, use ? '\2' : '\0'};  // forward, side, turn, buttons
+    }
     d += '\x80';
     return d;
 }
@@ -42,25 +49,39 @@ struct dsda_run : process_run {
     }
 };
 
-// Runs `-timedemo demo` on `iwad` with the PWADs `files`; the engine keeps its
-// configuration under `home`, and is stopped after `seconds`.
+// Runs `-timedemo demo` on `iwad` with the PWADs `files` and `options`
+// (-levelstat writes levelstat.txt), in `home`, where the engine also keeps
+// its configuration; a hung engine is stopped after `seconds`.
 inline dsda_run play_dsda(const std::filesystem::path& iwad,
                           const std::vector<std::filesystem::path>& files,
                           const std::filesystem::path& demo, const std::filesystem::path& home,
-                          int seconds = 60) {
+                          const std::vector<std::string>& options = {}, int seconds = 60) {
     std::vector<std::string> argv_text = {
         "/usr/bin/timeout",  "-k",       "10",      std::to_string(seconds),
         "/usr/bin/xvfb-run", "-a",       dsda_path, "-iwad",
         iwad.string(),       "-nosound", "-nomusic"};
     if (!files.empty()) argv_text.push_back("-file");
     for (const std::filesystem::path& f : files) argv_text.push_back(f.string());
+    argv_text.insert(argv_text.end(), options.begin(), options.end());
     argv_text.insert(argv_text.end(), {"-timedemo", demo.string()});
-    return {run_process({}, argv_text, [&] {
+    return {run_process(home, argv_text, [&] {
         setenv("HOME", home.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_CONFIG_HOME");
     })};
+}
+
+// The levels that -levelstat recorded in `home`, one "MAPxx K: kills/total"
+// each, in play order.
+inline std::vector<std::string> level_stats(const std::filesystem::path& home) {
+    std::vector<std::string> levels;
+    std::ifstream f(home / "levelstat.txt");
+    std::smatch m;
+    for (std::string line; std::getline(f, line);)
+        if (std::regex_search(line, m, std::regex("^(\\S+) - .* (K: [0-9]+/[0-9]+)")))
+            levels.push_back(m[1].str() + " " + m[2].str());
+    return levels;
 }
 
 // Runs zdbsp on `in`, writing `out`.
