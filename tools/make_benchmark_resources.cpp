@@ -32,6 +32,7 @@
 #include "picture/picture.h"
 #include "random_source.h"
 #include "wad/catalogue.h"
+#include "wad/lump_files.h"
 #include "wad/wad_writer.h"
 
 namespace {
@@ -302,15 +303,23 @@ struct resource_set {
 
 // The pictures in the chosen format: extension and writer.
 struct picture_format {
-    const char* extension;
+    std::string_view extension;
     void (*write)(const tav::pixel_block&, const std::string&);
 };
+
+// A native path in the default folder of `files`: the folder, '/', the file
+// name of lump `name` and `extension`.
+std::string default_file(const tav::resource_class& files, const std::string& name,
+                         std::string_view extension) {
+    return std::string(files.folder) + '/' + tav::lump_to_file_name(name) + std::string(extension);
+}
 
 void run(int scale, picture_format pictures) {
     random_source r{3};
     resource_set set;
-    for (const char* dir : {"SPRITES", "PATCHES", "FLATS", "SOUNDS", "LEVELS"})
-        fs::create_directories(dir);
+    for (const tav::resource_class& files :
+         {tav::sprite_files, tav::patch_files, tav::flat_files, tav::sound_files, tav::level_files})
+        fs::create_directories(files.folder);
     std::string& c = set.control;
     c += "; benchmark control file: written by make_benchmark_resources\n";
 
@@ -322,7 +331,7 @@ void run(int scale, picture_format pictures) {
         std::string name = sprite_name(static_cast<uint32_t>(i));
         int width = static_cast<int>(r.between(20, 120));
         int height = static_cast<int>(r.between(20, 120));
-        std::string path = "SPRITES/" + name + pictures.extension;
+        std::string path = default_file(tav::sprite_files, name, pictures.extension);
         pictures.write(sprite_block(r, width, height), path);
         set.added(path);
         c += name + ' ' + std::to_string(width / 2) + ' ' + std::to_string(height - 4);
@@ -337,7 +346,7 @@ void run(int scale, picture_format pictures) {
         c += counted_name("TEX", static_cast<uint32_t>(t)) + " 128 128\n";
         for (int k = 0; k < 2; ++k) {
             std::string name = counted_name("WAL", static_cast<uint32_t>(2 * t + k));
-            std::string path = "PATCHES/" + name + pictures.extension;
+            std::string path = default_file(tav::patch_files, name, pictures.extension);
             pictures.write(opaque_block(r, 64, 128), path);
             set.added(path);
             c += "*" + name + ' ' + std::to_string(64 * k) + " 0\n";
@@ -352,7 +361,7 @@ void run(int scale, picture_format pictures) {
     const int flat_count = flats_per_scale * scale;
     for (int i = 0; i < flat_count; ++i) {
         std::string name = counted_name("FLT", static_cast<uint32_t>(i));
-        std::string path = "FLATS/" + name + pictures.extension;
+        std::string path = default_file(tav::flat_files, name, pictures.extension);
         pictures.write(opaque_block(r, 64, 64), path);
         set.added(path);
         c += name + '\n';
@@ -363,7 +372,7 @@ void run(int scale, picture_format pictures) {
     const int sound_count = std::min<int>(sounds, static_cast<int>(sound_names.size()));
     for (int i = 0; i < sound_count; ++i) {
         const std::string& name = sound_names[static_cast<std::size_t>(i)];
-        std::string path = "SOUNDS/" + name + ".WAV";
+        std::string path = default_file(tav::sound_files, name, tav::sound_files.extension);
         write_file(path, wave_file(r, r.between(2000, 8000)));
         set.added(path);
         c += name + '\n';
@@ -373,9 +382,10 @@ void run(int scale, picture_format pictures) {
     c += "[LEVELS]\n";
     const int level_count = std::min(levels_per_scale * scale, max_levels);
     for (int m = 1; m <= level_count; ++m) {
-        char map[16], file[32];  // room for any int, so no warning of a cut
+        char map[16], number[16];  // room for any int, so no warning of a cut
         std::snprintf(map, sizeof map, "MAP%02d", m);
-        std::snprintf(file, sizeof file, "LEVELS/L%02d.WAD", m);
+        std::snprintf(number, sizeof number, "L%02d", m);
+        std::string file = default_file(tav::level_files, number, tav::level_files.extension);
         write_level(r, file, map);
         set.added(file);
         c += std::string(map) + " (" + resource_set::dos(file) + ")\n";
@@ -408,14 +418,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 #if TAV_PNG
-    const picture_format pictures =
-        png ? picture_format{".PNG", write_png} : picture_format{".BMP", write_bmp};
+    const picture_format pictures = png ? picture_format{tav::png_extension, write_png}
+                                        : picture_format{tav::bmp_extension, write_bmp};
 #else
     if (png) {
         std::fprintf(stderr, "make_benchmark_resources: built without PNG support\n");
         return 1;
     }
-    const picture_format pictures{".BMP", write_bmp};
+    const picture_format pictures{tav::bmp_extension, write_bmp};
 #endif
     try {
         fs::create_directories(argv[1]);
