@@ -4,7 +4,7 @@
 
 namespace tav {
 
-void end_run(int code) {
+void end_run(exit_code code) {
     throw run_end{code};
 }
 

@@ -22,10 +22,10 @@ enum exit_code : int {
 
 // Thrown by end_run; caught only in main.
 struct run_end {
-    int code;
+    exit_code code;
 };
 
-[[noreturn]] void end_run(int code);
+[[noreturn]] void end_run(exit_code code);
 
 // Prints "Assertion failed at %s line %d: %s\n" on standard error and stops the
 // run abnormally.
