@@ -1,7 +1,5 @@
 #include "compiler/importers.h"
 
-#include <cstdio>
-
 #include "common/fail.h"
 #include "common/progress.h"
 #include "common/text.h"
@@ -77,16 +75,12 @@ void import_level(const res_table& table, wad_writer& out, std::string_view name
     in.name = resource_file(e->path, files, level);
     in.file = host::open_read(in.name);
     if (!in.file) level_fatal("Fatal: Can't open level: %s\n", in.name);
-    in.file_size = host::stream_size(in.file.get());
-    if (in.file_size < static_cast<int64_t>(wad_header_size))
-        level_fatal("Fatal: Can't read level: %s is too short for a WAD header\n", in.name);
     dir_init(in.dir);
     // The header's ident is not examined: any file with a directory will do.
-    unsigned char head[wad_header_size];
-    if (std::fread(head, 1, sizeof head, in.file.get()) != sizeof head)
-        level_fatal("Fatal: Can't read level: the header of %s can't be read\n", in.name);
-    in.header = read_header_bytes(head);
-    if (!read_dir(in.header, in.dir, in.file.get()))
+    bool read = read_wad_file(in, wad_idents::any);
+    if (in.file_size < static_cast<int64_t>(wad_header_size))
+        level_fatal("Fatal: Can't read level: %s is too short for a WAD header\n", in.name);
+    if (!read)
         level_fatal("Fatal: Can't read level: the directory of %s does not lie in the file\n",
                     in.name);
 

@@ -274,6 +274,19 @@ TEST(import_level, ends_the_level_at_the_next_marker_or_other_lump) {
     }
 }
 
+TEST(import_level, takes_the_level_whatever_the_header_of_its_wad_says) {
+    std::vector<wadtest::lump> source = wadtest::level_lumps("E1M1", 'a');
+    for (const char* ident : {"PWAD", "IWAD", "ZWAD", "    "}) {
+        work_dir w;
+        w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes(source, ident));
+        res_table t = table_of("MAP05");
+        std::string name = "MAP05";
+        compiled r = compile([&](wad_writer& out) { import_level(t, out, name, level_files); });
+        EXPECT_EQ(r.out, "") << ident;
+        EXPECT_EQ(lumps_of(r.wad), expected_level(source, 0, 10, 0, "MAP05")) << ident;
+    }
+}
+
 TEST(import_level, adds_nothing_for_a_name_not_in_the_table) {
     work_dir w;
     w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes(wadtest::level_lumps("E1M1", 'a')));
