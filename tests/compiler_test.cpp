@@ -20,6 +20,7 @@
 
 namespace {
 
+using wadtest::sound_lump;
 using wadtest::wave_file;
 
 namespace fs = std::filesystem;
@@ -30,8 +31,6 @@ using wadtest::names_of;
 using wadtest::parse_wad;
 using wadtest::parsed_wad;
 using wadtest::picture_of;
-using wadtest::put16;
-using wadtest::put32;
 using wadtest::read_file;
 using wadtest::run_tav;
 using wadtest::temp_dir;
@@ -56,15 +55,6 @@ std::string bmp_file(int width, int height, int seed = 1) {
     return wadtest::bmp_bytes(
         wadtest::make_image(width, height, [seed](int x, int y) { return pixel_at(x, y, seed); }),
         "");
-}
-
-// The sound lump the game reads: format 3, the rate, the 32-bit count, the samples.
-std::string sound_lump(const std::string& samples) {
-    std::string out;
-    put16(out, 3);
-    put16(out, 11025);
-    put32(out, static_cast<int32_t>(samples.size()));
-    return out + samples;
 }
 
 using wadtest::level_lump_names;

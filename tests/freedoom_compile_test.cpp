@@ -157,18 +157,13 @@ std::vector<int16_t> stereo_samples() {
 // The game's sound lump for stereo frames, computed in floating point:
 // each frame's average scaled to unsigned 8 bits, halves rounded up.
 std::string expected_sound(const std::vector<int16_t>& stereo, uint32_t rate) {
-    std::string lump;
-    std::size_t frames = stereo.size() / 2;
-    put16(lump, 3);
-    put16(lump, static_cast<int16_t>(rate));
-    put32(lump, static_cast<int32_t>(frames));
-    for (std::size_t i = 0; i < frames; ++i) {
-        double average =
-            (static_cast<double>(stereo[2 * i]) + static_cast<double>(stereo[2 * i + 1])) / 2;
+    std::string samples;
+    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        double average = (static_cast<double>(stereo[i]) + static_cast<double>(stereo[i + 1])) / 2;
         double v = std::floor((average + 32768) / 256 + 0.5);
-        lump += static_cast<char>(static_cast<unsigned char>(std::min(255.0, v)));
+        samples += static_cast<char>(static_cast<unsigned char>(std::min(255.0, v)));
     }
-    return lump;
+    return wadtest::sound_lump(samples, static_cast<uint16_t>(rate));
 }
 
 std::vector<unsigned char> bytes_of(const std::string& s) {

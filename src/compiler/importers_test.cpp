@@ -23,7 +23,6 @@ using wadtest::wave_file;
 
 namespace fs = std::filesystem;
 using wadtest::get32;
-using wadtest::put16;
 using wadtest::put32;
 using wadtest::read_file;
 
@@ -146,12 +145,8 @@ TEST(import_wav_sound, makes_the_sound_lump_of_a_wave_file) {
         import_raw_lump(lumps, out, next, raw_lump_files);
     });
     EXPECT_EQ(r.out, "");
-    std::string lump;
-    put16(lump, 3);
-    put16(lump, 11025);
-    put32(lump, 5);
-    lump += samples;
-    EXPECT_EQ(lumps_of(r.wad), (lump_list{{"DSPISTOL", lump}, {"NEXT", "n"}}));
+    EXPECT_EQ(lumps_of(r.wad),
+              (lump_list{{"DSPISTOL", wadtest::sound_lump(samples)}, {"NEXT", "n"}}));
     ASSERT_EQ(r.wad.entries.size(), 2u);
     EXPECT_EQ(r.wad.entries[1].offset, 12 + 16);
 }

@@ -124,6 +124,16 @@ inline std::string wave_file(const std::string& samples) {
     return f + samples;
 }
 
+// The sound lump the game reads: format 3, the rate, the 32-bit sample
+// count, then the unsigned 8-bit samples.
+inline std::string sound_lump(const std::string& samples, uint16_t rate = 11025) {
+    std::string out;
+    put16(out, 3);
+    put16(out, static_cast<int16_t>(rate));
+    put32(out, static_cast<int32_t>(samples.size()));
+    return out + samples;
+}
+
 // A RIFF WAVE file of 16-bit PCM: `samples` holds the frames' channel values
 // one after the other.  Between the format and the data stands a LIST chunk
 // of odd length, as sound editors write one, so that the pad byte counts.
