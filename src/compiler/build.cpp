@@ -10,8 +10,7 @@
 #include "compiler/line_textures.h"
 #include "picture/image_file.h"
 #include "picture/picture.h"
-#include "platform/file_names.h"
-#include "platform/host.h"
+#include "texture/texture.h"
 #include "wad/catalogue.h"
 #include "wad/classify.h"
 #include "wad/lump_files.h"
@@ -23,7 +22,6 @@ namespace {
 
 constexpr const char* blanks = "        ";
 constexpr const char* level_blanks = "     ";
-constexpr int32_t entries_per_level = 11;
 
 struct build {
     compile_state& c;
@@ -74,55 +72,136 @@ std::vector<std::string_view> catalogue_names(std::initializer_list<catalogue_gr
     return names;
 }
 
-// One step over catalogue names: `import` is called for each, and the
-// progress line follows every name once the step has added an entry.
-template <class Import>
-void catalogue_step(build& b, std::span<const char* const> names, const char* progress,
-                    const char* summary, const char* fill, Import&& import) {
-    int32_t origin = b.entries();
-    for (const char* catalogue_name : names) {
-        std::string name = catalogue_name;
-        import(name);
-        if (int32_t grown = b.entries() - origin) print_progress(progress, grown, name);
+void draw_signs(build& b, const res_table& table, const char* tag) {
+    for (const res_entry& e : table.entries)
+        if (!e.sign.empty()) make_sign_bmp(b.c.fonts, b.c.opts, tag, 0, e.name, e.path, e.sign);
+}
+
+// The progress and summary lines of a catalogue group's step.
+struct group_texts {
+    const char* progress;
+    const char* summary;
+};
+
+group_texts texts_of(catalogue_group g) {
+    switch (g) {
+        case catalogue_group::lumps:
+            return {"Inserted %-1d LUMPS: %8s\r", "Info: Inserted %-1d LUMPS  %s\n"};
+        case catalogue_group::midi:
+            return {"Inserted %-1d MIDI LUMPS: %8s\r",
+                    "Info: Inserted %d MIDI LUMPS  %s        \n"};
+        case catalogue_group::sounds1:
+            return {"Inserted %-3d SOUNDS: %8s\r", "Info: Inserted %d SOUNDS  %s       \n"};
+        case catalogue_group::sounds2:
+            return {"Inserted %-3d SOUNDS: %8s\r", "Info: Inserted %d SOUNDS  %s        \n"};
+        case catalogue_group::musics:
+            return {"Inserted %-2d MUSICS: %8s\r", "Info: Inserted %d MUSICS  %s       \n"};
+        case catalogue_group::graphics:
+            break;
     }
-    if (int32_t grown = b.entries() - origin) print_message(summary, grown, fill);
+    return {"Inserted %-3d GRAPHICS: %8s\r", "Info: Inserted %d GRAPHICS  %s          \n"};
 }
 
-void lump_step(build& b, catalogue_group group, const char* progress, const char* summary) {
-    catalogue_step(b, lump_catalogue(group), progress, summary, blanks, [&](std::string& name) {
-        import_raw_lump(b.c.tables.lumps, b.out, name, raw_lump_files);
-    });
+void import_catalogue_lump(build& b, catalogue_group g, const std::string& name) {
+    res_tables& t = b.c.tables;
+    switch (g) {
+        case catalogue_group::lumps:
+        case catalogue_group::midi:
+            import_raw_lump(t.lumps, b.out, name, raw_lump_files);
+            return;
+        case catalogue_group::sounds1:
+        case catalogue_group::sounds2:
+            // DP sounds are kept as they are; the DS ones are WAVE files.
+            if (name.size() > 1 && name[1] == 'P')
+                import_raw_lump(t.sounds, b.out, name, pc_sound_files);
+            else
+                import_wav_sound(t.sounds, b.out, name, sound_files);
+            return;
+        case catalogue_group::musics:
+            import_raw_lump(t.musics, b.out, name, music_files);
+            return;
+        case catalogue_group::graphics:
+            import_picture(t.graphics, b.out, name, graphic_files, false);
+            return;
+    }
 }
 
-void sound_step(build& b, catalogue_group group, const char* summary) {
-    catalogue_step(b, lump_catalogue(group), "Inserted %-3d SOUNDS: %8s\r", summary, blanks,
-                   [&](std::string& name) {
-                       // DP sounds are kept as they are; the DS ones are WAVE files.
-                       if (name.size() > 1 && name[1] == 'P')
-                           import_raw_lump(b.c.tables.sounds, b.out, name, pc_sound_files);
-                       else
-                           import_wav_sound(b.c.tables.sounds, b.out, name, sound_files);
-                   });
+// The lines of a table that name no lump of its class are warned about once
+// the class is done; the music lines' warnings follow the sound lines', after
+// the second sound group.
+void warn_after(build& b, catalogue_group g) {
+    const options& o = b.c.opts;
+    res_tables& t = b.c.tables;
+    switch (g) {
+        case catalogue_group::lumps:
+            // With /K the names outside the catalogue are imported after the graphics.
+            if (o.sel_lumps)
+                warn_unusable(t.lumps,
+                              catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
+                              "LUMPS", o.keep_others);
+            return;
+        case catalogue_group::sounds2:
+            if (o.sel_effects)
+                warn_unusable(t.sounds,
+                              catalogue_names({catalogue_group::sounds1, catalogue_group::sounds2}),
+                              "SOUNDS");
+            if (o.sel_musics)
+                warn_unusable(t.musics, catalogue_names({catalogue_group::musics}), "MUSICS");
+            return;
+        case catalogue_group::graphics:
+            if (o.sel_graphics)
+                warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS");
+            return;
+        case catalogue_group::midi:
+        case catalogue_group::sounds1:
+        case catalogue_group::musics:
+            return;
+    }
+}
+
+// One catalogue group: the signs of its table drawn first where its pictures
+// may be signs, then each name imported, then the warnings of its class.
+void catalogue_step(build& b, catalogue_group g) {
+    if (b.c.opts.*class_option(g)) {
+        if (g == catalogue_group::midi) draw_signs(b, b.c.tables.lumps, "[LUMPS]");
+        if (g == catalogue_group::graphics) draw_signs(b, b.c.tables.graphics, "[GRAPHICS]");
+        group_texts t = texts_of(g);
+        walk_catalogue_group(g, b.out.dir(), t.progress, t.summary, blanks,
+                             [&](const char* name) { import_catalogue_lump(b, g, name); });
+    }
+    warn_after(b, g);
 }
 
 void level_step(build& b) {
+    if (!b.c.opts.sel_wads) return;
     std::vector<std::string> names = level_names();
     int32_t origin = b.entries();
-    for (std::string& name : names) {
+    for (const std::string& name : names) {
         import_level(b.c.tables.levels, b.out, name, level_files);
         if (int32_t grown = b.entries() - origin)
-            print_progress("Inserted %-2d LEVELS: %5s\r", grown / entries_per_level, name);
+            print_progress("Inserted %-2d LEVELS: %5s\r", grown / level_lump_count, name);
     }
     if (int32_t grown = b.entries() - origin)
-        print_message("Info: Inserted %-2d LEVELS  %s\n", grown / entries_per_level, level_blanks);
+        print_message("Info: Inserted %-2d LEVELS  %s\n", grown / level_lump_count, level_blanks);
     std::vector<std::string_view> usable(names.begin(), names.end());
     warn_unusable(b.c.tables.levels, usable, "LEVELS");
+}
+
+// The texture set is assembled from the textures and patches lines even when
+// its lumps are not written: the patch namespace takes its names.
+void texture_step(build& b) {
+    assemble_textures(b.c, b.set);
+    if (!b.c.opts.sel_textures) return;
+    texture_lumps_written written = write_texture_lumps(b.out, b.set);
+    if (written.texture1) print_message("Info: Inserted TEXTURE1\n");
+    if (written.pnames) print_message("Info: Inserted PNAMES\n");
 }
 
 // With /K: the [LUMPS] lines outside the catalogue, each name once, in the
 // order of the control file, imported as they are.
 void other_lump_step(build& b) {
-    res_table& lumps = b.c.tables.lumps;
+    if (!b.c.opts.sel_lumps || !b.c.opts.keep_others) return;
+    const res_table& lumps = b.c.tables.lumps;
     int32_t origin = b.entries();
     for (int32_t i = 0; i < lumps.count(); ++i) {
         std::string name = upper_case(lumps.entries[static_cast<std::size_t>(i)].name);
@@ -134,90 +213,112 @@ void other_lump_step(build& b) {
         print_message("Info: Inserted %d OTHER LUMPS  %s          \n", grown, blanks);
 }
 
-void texture_lumps(build& b) {
-    std::vector<unsigned char> texture1 = texture1_lump(b.set);
-    if (!texture1.empty()) {
-        b.out.write_lump("TEXTURE1", texture1);
-        print_message("Info: Inserted TEXTURE1\n");
+// The markers around a namespace.  An IWAD gets the game's own: for patches
+// and flats also the three numbered sub-ranges, left empty.  A PWAD gets the
+// doubled-letter pair (SS_START, SS_END), which the /1 and /2 spelling
+// rules then apply to.
+void add_markers(build& b, namespace_kind kind, bool start) {
+    auto add = [&](int digit, bool at_start) {
+        b.out.add_marker(marker_name(kind, digit, at_start));
+    };
+    if (!b.c.opts.write_iwad) {
+        b.out.add_marker(std::string(1, marker_name(kind, 0, start)[0]) +
+                         marker_name(kind, 0, start));
+        return;
     }
-    std::vector<unsigned char> pnames = pnames_lump(b.set);
-    if (!pnames.empty()) {
-        b.out.write_lump("PNAMES", pnames);
-        print_message("Info: Inserted PNAMES\n");
+    if (start) {
+        add(0, true);
+        if (has_sub_ranges(kind)) add(1, true);
+        return;
     }
+    if (has_sub_ranges(kind)) {
+        add(1, false);
+        for (int digit = 2; digit <= 3; ++digit) {
+            add(digit, true);
+            add(digit, false);
+        }
+    }
+    add(0, false);
 }
 
-void sign_step(build& b, const res_table& table, const char* tag) {
-    for (const res_entry& e : table.entries)
-        if (!e.sign.empty()) make_sign_bmp(b.c.fonts, b.c.opts, tag, 0, e.name, e.path, e.sign);
-}
-
-struct namespace_markers {
-    std::vector<const char*> start, end;
+// One picture of a namespace: its lump name, and the table entry whose sign
+// is drawn just before it is imported (none for a patch).
+struct picture_item {
+    std::string name;
+    const res_entry* sign = nullptr;
 };
 
-namespace_markers markers(bool iwad, char letter) {
-    switch (letter) {
-        case 'S':
-            return iwad ? namespace_markers{{"S_START"}, {"S_END"}}
-                        : namespace_markers{{"SS_START"}, {"SS_END"}};
-        case 'P':
-            return iwad ? namespace_markers{{"P_START", "P1_START"},
-                                            {"P1_END", "P2_START", "P2_END", "P3_START", "P3_END",
-                                             "P_END"}}
-                        : namespace_markers{{"PP_START"}, {"PP_END"}};
-        default:
-            return iwad ? namespace_markers{{"F_START", "F1_START"},
-                                            {"F1_END", "F2_START", "F2_END", "F3_START", "F3_END",
-                                             "F_END"}}
-                        : namespace_markers{{"FF_START"}, {"FF_END"}};
+struct namespace_texts {
+    const char* progress;
+    const char* summary;
+    bool progress_each_item;  // else after each lump written only
+};
+
+namespace_texts texts_of(namespace_kind kind) {
+    switch (kind) {
+        case namespace_kind::sprites:
+            return {"Inserted %-4d SPRITES: %8s\r", "Info: Inserted %d SPRITES  %s          \n",
+                    true};
+        case namespace_kind::patches:
+            return {"Inserted %-4d PATCHES: %8s\r", "Info: Inserted %d PATCHES  %s        \n",
+                    false};
+        case namespace_kind::flats:
+            break;
     }
+    return {"Inserted %-3d FLATS: %8s\r", "Info: Inserted %d FLATS  %s         \n", true};
 }
 
-// Markers around `body`; the count of its lines is of the resources only.
-template <class Body>
-void namespace_step(build& b, char letter, const char* summary, const char* fill, Body&& body) {
-    namespace_markers m = markers(b.c.opts.write_iwad, letter);
-    for (const char* name : m.start) b.out.add_marker(name);
-    int32_t origin = b.entries();
-    body(origin);
-    int32_t grown = b.entries() - origin;
-    for (const char* name : m.end) b.out.add_marker(name);
-    if (grown) print_message(summary, grown, fill);
-}
-
-// Each entry of `table` in table order: its sign rendered, then its picture
-// imported by the job `make_job` gives for its name.  The entry takes its
-// name in upper case once its sign is drawn, as the listing shows it.  The
-// pictures are made ahead on workers, unless a sign is drawn on the way: an
-// import may then read a file the step itself writes first.
+// The namespace `kind` of `items` between its markers; the count of its lines
+// is of the pictures only.  The pictures are made ahead on workers, unless a
+// sign is drawn on the way: a picture may then be read from a file the step
+// itself writes first, so each job is made once its sign is drawn.
 template <class MakeJob>
-void table_namespace(build& b, res_table& table, char letter, const char* tag, const char* progress,
-                     const char* summary, MakeJob&& make_job) {
+void picture_step(build& b, namespace_kind kind, const std::vector<picture_item>& items,
+                  const char* tag, MakeJob&& make_job) {
+    if (items.empty()) return;
+    namespace_texts texts = texts_of(kind);
     bool signs = false;
-    for (const res_entry& e : table.entries) signs = signs || !e.sign.empty();
+    for (const picture_item& item : items) signs = signs || item.sign;
     std::vector<std::optional<picture_job>> jobs;
-    if (!signs)
-        for (res_entry& e : table.entries) {
-            e.name = upper_case(e.name);
-            jobs.push_back(make_job(e.name));
-        }
     std::vector<picture_job> ahead;
-    for (const std::optional<picture_job>& job : jobs)
-        if (job) ahead.push_back(*job);
-    picture_queue pictures(std::move(ahead));
-    namespace_step(b, letter, summary, blanks, [&](int32_t origin) {
-        for (std::size_t i = 0; i < table.entries.size(); ++i) {
-            res_entry& e = table.entries[i];
-            if (!e.sign.empty()) make_sign_bmp(b.c.fonts, b.c.opts, tag, 0, e.name, e.path, e.sign);
-            if (signs) e.name = upper_case(e.name);
-            std::optional<picture_job> job = signs ? make_job(e.name) : jobs[i];
-            std::optional<std::vector<unsigned char>> lump;
-            if (job) lump = signs ? run_picture_job(*job) : pictures.take(*job);
-            if (lump) b.out.write_lump(e.name, *lump);
-            print_progress(progress, b.entries() - origin, e.name);
+    if (!signs)
+        for (const picture_item& item : items) {
+            jobs.push_back(make_job(item.name));
+            if (jobs.back()) ahead.push_back(*jobs.back());
         }
-    });
+    picture_queue pictures(std::move(ahead));
+
+    add_markers(b, kind, /*start=*/true);
+    int32_t origin = b.entries();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const picture_item& item = items[i];
+        if (const res_entry* e = item.sign)
+            make_sign_bmp(b.c.fonts, b.c.opts, tag, 0, e->name, e->path, e->sign);
+        std::optional<picture_job> job = signs ? make_job(item.name) : jobs[i];
+        std::optional<std::vector<unsigned char>> lump;
+        if (job) lump = pictures.take(*job);
+        if (lump) b.out.write_lump(item.name, *lump);
+        if (lump || texts.progress_each_item)
+            print_progress(texts.progress, b.entries() - origin, item.name);
+    }
+    int32_t grown = b.entries() - origin;
+    add_markers(b, kind, /*start=*/false);
+    if (grown) print_message(texts.summary, grown, blanks);
+}
+
+// The entries of a sprite or flat table as pictures, under their names in
+// upper case, with their signs.
+std::vector<picture_item> table_items(const res_table& table) {
+    std::vector<picture_item> items;
+    for (const res_entry& e : table.entries)
+        items.push_back({upper_case(e.name), e.sign.empty() ? nullptr : &e});
+    return items;
+}
+
+// The listing after the build shows the names of the imported sprites and
+// flats in upper case, as their lumps have them.
+void upper_case_names(res_table& table) {
+    for (res_entry& e : table.entries) e.name = upper_case(e.name);
 }
 
 // The picture file of a patch name: by its first textures line, else PATCHES\NAME.BMP.
@@ -228,32 +329,58 @@ std::string patch_file(const build& b, const std::string& name) {
     return picture_resource_file(path, patch_files, name);
 }
 
-void patch_step(build& b) {
-    // Every sign was drawn by the texture step, so all pictures can be made ahead.
-    std::vector<std::string> names;
-    std::vector<picture_job> jobs;
-    for (int32_t i = 0; i < b.set.pnames.count(); ++i) {
-        names.push_back(upper_case(pname_at(b.set.pnames, i)));
-        jobs.push_back({patch_file(b, names.back()),
-                        [name = names.back()](
-                            const image_file& image) -> std::optional<std::vector<unsigned char>> {
-                            // A missing picture is expected from the base WAD of the merge.
-                            if (image.block.stride <= 0) return std::nullopt;
-                            picture p;
-                            if (!encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, name))
-                                return std::nullopt;
-                            return picture_lump(p);
-                        }});
-    }
-    picture_queue pictures(jobs);
-    namespace_step(b, 'P', "Info: Inserted %d PATCHES  %s        \n", blanks, [&](int32_t origin) {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            std::optional<std::vector<unsigned char>> lump = pictures.take(jobs[i]);
-            if (!lump) continue;
-            b.out.write_lump(names[i], *lump);
-            print_progress("Inserted %-4d PATCHES: %8s\r", b.entries() - origin, names[i]);
+std::optional<picture_job> patch_job(const build& b, const std::string& name) {
+    return picture_job{
+        patch_file(b, name),
+        [name](const image_file& image) -> std::optional<std::vector<unsigned char>> {
+            // A missing picture is expected from the base WAD of the merge.
+            if (image.block.stride <= 0) return std::nullopt;
+            picture p;
+            if (!encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, name))
+                return std::nullopt;
+            return picture_lump(p);
+        }};
+}
+
+// A namespace: the sprites and flats of their tables; the patches named in
+// the texture set's PNAMES, every sign drawn by the texture step already.
+void namespace_step(build& b, namespace_kind kind) {
+    res_tables& t = b.c.tables;
+    const options& o = b.c.opts;
+    switch (kind) {
+        case namespace_kind::sprites:
+            if (!o.sel_sprites) return;
+            picture_step(b, kind, table_items(t.sprites), "[SPRITES]", [&](const std::string& n) {
+                return picture_import_job(t.sprites, n, sprite_files, false);
+            });
+            upper_case_names(t.sprites);
+            return;
+        case namespace_kind::patches: {
+            if (!o.sel_patches) return;
+            std::vector<picture_item> items;
+            for (int32_t i = 0; i < b.set.pnames.count(); ++i)
+                items.push_back({upper_case(pname_at(b.set.pnames, i))});
+            picture_step(b, kind, items, "[PATCHES]",
+                         [&](const std::string& n) { return patch_job(b, n); });
+            return;
         }
-    });
+        case namespace_kind::flats:
+            if (!o.sel_flats) return;
+            picture_step(b, kind, table_items(t.flats), "[FLATS]", [&](const std::string& n) {
+                return flat_import_job(t.flats, n, flat_files);
+            });
+            upper_case_names(t.flats);
+            return;
+    }
+}
+
+void build_pass(build& b, wad_pass pass) {
+    if (std::optional<catalogue_group> g = walked_group(pass)) return catalogue_step(b, *g);
+    if (std::optional<namespace_kind> kind = written_namespace(pass))
+        return namespace_step(b, *kind);
+    if (pass == wad_pass::levels) level_step(b);
+    if (pass == wad_pass::texture_lumps) texture_step(b);
+    if (pass == wad_pass::other_lumps) other_lump_step(b);
 }
 
 }  // namespace
@@ -265,55 +392,7 @@ void build_wad(compile_state& c, const std::string& name) {
         print_message("Fatal: Cannot create output file: %s\n", name.c_str());
         end_run(exit_error);
     }
-    res_tables& t = c.tables;
-
-    if (o.sel_lumps) {
-        lump_step(b, catalogue_group::lumps, "Inserted %-1d LUMPS: %8s\r",
-                  "Info: Inserted %-1d LUMPS  %s\n");
-        // With /K the names outside the catalogue are imported after the graphics.
-        warn_unusable(t.lumps, catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
-                      "LUMPS", o.keep_others);
-    }
-    if (o.sel_wads) level_step(b);
-    assemble_textures(c, b.set);
-    if (o.sel_textures) texture_lumps(b);
-    if (o.sel_lumps) {
-        sign_step(b, t.lumps, "[LUMPS]");
-        lump_step(b, catalogue_group::midi, "Inserted %-1d MIDI LUMPS: %8s\r",
-                  "Info: Inserted %d MIDI LUMPS  %s        \n");
-    }
-    if (o.sel_effects)
-        sound_step(b, catalogue_group::sounds1, "Info: Inserted %d SOUNDS  %s       \n");
-    if (o.sel_musics)
-        catalogue_step(b, lump_catalogue(catalogue_group::musics), "Inserted %-2d MUSICS: %8s\r",
-                       "Info: Inserted %d MUSICS  %s       \n", blanks,
-                       [&](std::string& n) { import_raw_lump(t.musics, b.out, n, music_files); });
-    if (o.sel_effects) {
-        sound_step(b, catalogue_group::sounds2, "Info: Inserted %d SOUNDS  %s        \n");
-        warn_unusable(t.sounds,
-                      catalogue_names({catalogue_group::sounds1, catalogue_group::sounds2}),
-                      "SOUNDS");
-    }
-    if (o.sel_musics) warn_unusable(t.musics, catalogue_names({catalogue_group::musics}), "MUSICS");
-    if (o.sel_graphics) {
-        sign_step(b, t.graphics, "[GRAPHICS]");
-        catalogue_step(
-            b, lump_catalogue(catalogue_group::graphics), "Inserted %-3d GRAPHICS: %8s\r",
-            "Info: Inserted %d GRAPHICS  %s          \n", blanks,
-            [&](std::string& n) { import_picture(t.graphics, b.out, n, graphic_files, false); });
-        warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS");
-    }
-    if (o.sel_lumps && o.keep_others) other_lump_step(b);
-    if (o.sel_sprites && t.sprites.count() > 0)
-        table_namespace(b, t.sprites, 'S', "[SPRITES]", "Inserted %-4d SPRITES: %8s\r",
-                        "Info: Inserted %d SPRITES  %s          \n", [&](std::string& n) {
-                            return picture_import_job(t.sprites, n, sprite_files, false);
-                        });
-    if (o.sel_patches && b.set.pnames.count() > 0) patch_step(b);
-    if (o.sel_flats && t.flats.count() > 0)
-        table_namespace(b, t.flats, 'F', "[FLATS]", "Inserted %-3d FLATS: %8s\r",
-                        "Info: Inserted %d FLATS  %s         \n",
-                        [&](std::string& n) { return flat_import_job(t.flats, n, flat_files); });
+    for (wad_pass pass : pass_order) build_pass(b, pass);
 
     int32_t count = b.entries();
     int64_t dir_offset = b.out.data_offset();

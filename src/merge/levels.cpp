@@ -13,14 +13,13 @@
 #include "common/text.h"
 #include "merge/passes.h"
 #include "run/run_state.h"
+#include "wad/classify.h"
 
 namespace tav {
 
 namespace {
 
 constexpr int highest_level = 99;
-// A level counts as its name lump and ten data lumps.
-constexpr int32_t lumps_per_level = 11;
 
 std::string map_name(int number) {
     return "MAP" + std::string(number < 10 && number >= 0 ? "0" : "") + std::to_string(number);
@@ -30,7 +29,7 @@ struct level_pass {
     run_state& run;
     int32_t origin;
 
-    int32_t levels_written() const { return (run.out_wad.count() - origin) / lumps_per_level; }
+    int32_t levels_written() const { return (run.out_wad.count() - origin) / level_lump_count; }
     void progress(int number) const {
         if (run.out_wad.count() > origin)
             print_progress("Merged %-1d LEVELS: %s   \r", levels_written(), map_name(number));

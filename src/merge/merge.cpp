@@ -15,22 +15,26 @@ namespace tav {
 namespace {
 
 void merge_texture_lumps(run_state& run) {
-    std::vector<unsigned char> texture1 = texture1_lump(run.owt);
-    if (!texture1.empty()) {
-        run.out_wad.write_lump("TEXTURE1", texture1);
-        if (run.opts.sel_textures)
-            print_message("Merged %ld + %ld ->%ld TEXTURE1s                     \n",
-                          definition_count(run.base_wad.tex), definition_count(run.patch_wad.tex),
-                          definition_count(run.owt));
-    }
-    std::vector<unsigned char> pnames = pnames_lump(run.owt);
-    if (!pnames.empty()) {
-        run.out_wad.write_lump("PNAMES", pnames);
-        if (run.opts.sel_textures)
-            print_message("Merged %ld + %ld -> %ld PNAMES                      \n",
-                          pname_count(run.base_wad.tex), pname_count(run.patch_wad.tex),
-                          pname_count(run.owt));
-    }
+    texture_lumps_written written = write_texture_lumps(run.out_wad, run.owt);
+    if (!run.opts.sel_textures) return;
+    if (written.texture1)
+        print_message("Merged %ld + %ld ->%ld TEXTURE1s                     \n",
+                      definition_count(run.base_wad.tex), definition_count(run.patch_wad.tex),
+                      definition_count(run.owt));
+    if (written.pnames)
+        print_message("Merged %ld + %ld -> %ld PNAMES                      \n",
+                      pname_count(run.base_wad.tex), pname_count(run.patch_wad.tex),
+                      pname_count(run.owt));
+}
+
+void merge_pass(run_state& run, wad_pass pass) {
+    if (std::optional<catalogue_group> group = walked_group(pass))
+        return merge_catalogue_group(run, *group);
+    if (std::optional<namespace_kind> kind = written_namespace(pass))
+        return merge_namespace(run, *kind);
+    if (pass == wad_pass::levels) merge_levels(run);
+    if (pass == wad_pass::texture_lumps) merge_texture_lumps(run);
+    if (pass == wad_pass::other_lumps) merge_other_lumps(run);
 }
 
 }  // namespace
@@ -72,7 +76,6 @@ void merge_lump(run_state& run, std::string_view name, bool class_selected) {
 
 void merge_catalogue_group(run_state& run, catalogue_group group) {
     struct pass_texts {
-        bool options::*selected;
         const char* progress;
         const char* summary;
         const char* blank;
@@ -80,47 +83,32 @@ void merge_catalogue_group(run_state& run, catalogue_group group) {
     auto texts = [](catalogue_group g) -> pass_texts {
         switch (g) {
             case catalogue_group::lumps:
-                return {&options::sel_lumps, "Merged %-1d LUMPS: %8s        \r",
-                        "Merged %d LUMPS  %8s         \n", "        "};
+                return {"Merged %-1d LUMPS: %8s        \r", "Merged %d LUMPS  %8s         \n",
+                        "        "};
             case catalogue_group::midi:
-                return {&options::sel_lumps, "Merged %-1d MIDI LUMPS: %8s     \r",
-                        "Merged %d MIDI LUMPS  %8s     \n", "         "};
+                return {"Merged %-1d MIDI LUMPS: %8s     \r", "Merged %d MIDI LUMPS  %8s     \n",
+                        "         "};
             case catalogue_group::sounds1:
             case catalogue_group::sounds2:
-                return {&options::sel_effects, "Merged %-3d SOUNDS: %8s          \r",
-                        "Merged %d SOUNDS  %8s         \n", "         "};
+                return {"Merged %-3d SOUNDS: %8s          \r", "Merged %d SOUNDS  %8s         \n",
+                        "         "};
             case catalogue_group::musics:
-                return {&options::sel_musics, "Merged %-2d MUSICS: %8s          \r",
-                        "Merged %d MUSICS  %8s        \n", "         "};
+                return {"Merged %-2d MUSICS: %8s          \r", "Merged %d MUSICS  %8s        \n",
+                        "         "};
             case catalogue_group::graphics:
                 break;
         }
-        return {&options::sel_graphics, "Merged %-3d GRAPHICS: %8s         \r",
-                "Merged %d GRAPHICS  %8s        \n", "         "};
+        return {"Merged %-3d GRAPHICS: %8s         \r", "Merged %d GRAPHICS  %8s        \n",
+                "         "};
     };
     pass_texts t = texts(group);
-    int32_t origin = run.out_wad.count();
-    for (const char* name : lump_catalogue(group)) {
-        merge_lump(run, name, run.opts.*t.selected);
-        if (int32_t grown = run.out_wad.count() - origin) print_progress(t.progress, grown, name);
-    }
-    if (int32_t grown = run.out_wad.count() - origin) print_message(t.summary, grown, t.blank);
+    bool selected = run.opts.*class_option(group);
+    walk_catalogue_group(group, run.out_wad.dir(), t.progress, t.summary, t.blank,
+                         [&](const char* name) { merge_lump(run, name, selected); });
 }
 
 void merge_wads(run_state& run) {
-    merge_catalogue_group(run, catalogue_group::lumps);
-    merge_levels(run);
-    merge_texture_lumps(run);
-    merge_catalogue_group(run, catalogue_group::midi);
-    merge_catalogue_group(run, catalogue_group::sounds1);
-    merge_catalogue_group(run, catalogue_group::musics);
-    merge_catalogue_group(run, catalogue_group::sounds2);
-    merge_catalogue_group(run, catalogue_group::graphics);
-    merge_other_lumps(run);
-    merge_namespace(run, namespace_kind::sprites);
-    merge_namespace(run, namespace_kind::patches);
-    merge_namespace(run, namespace_kind::flats);
-
+    for (wad_pass pass : pass_order) merge_pass(run, pass);
     run.out_wad.finish(run.opts.write_iwad);
     report_unclassed_lumps(run);
 }

@@ -190,7 +190,7 @@ void walk_section(namespace_pass& p, const lump_range& base, const lump_range& p
 }  // namespace
 
 void merge_namespace(run_state& run, namespace_kind kind) {
-    bool sub_ranges = kind != namespace_kind::sprites;
+    bool sub_ranges = has_sub_ranges(kind);
     const namespace_texts& texts = kind == namespace_kind::sprites   ? sprite_texts
                                    : kind == namespace_kind::patches ? patch_texts
                                                                      : flat_texts;

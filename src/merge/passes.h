@@ -44,7 +44,6 @@ void merge_other_lumps(run_state& run);
 // Without /K, one warning per input that has lumps of no class, naming them.
 void report_unclassed_lumps(const run_state& run);
 
-enum class namespace_kind { sprites, patches, flats };
 // The sprite, patch or flat namespace: markers, lumps, progress and summary.
 void merge_namespace(run_state& run, namespace_kind kind);
 

@@ -254,6 +254,21 @@ std::vector<unsigned char> pnames_lump(const wad_tex& t) {
     return out;
 }
 
+texture_lumps_written write_texture_lumps(wad_writer& out, const wad_tex& t) {
+    texture_lumps_written written;
+    std::vector<unsigned char> texture1 = texture1_lump(t);
+    if (!texture1.empty()) {
+        out.write_lump("TEXTURE1", texture1);
+        written.texture1 = true;
+    }
+    std::vector<unsigned char> pnames = pnames_lump(t);
+    if (!pnames.empty()) {
+        out.write_lump("PNAMES", pnames);
+        written.pnames = true;
+    }
+    return written;
+}
+
 long definition_count(const wad_tex& t) {
     return long{t.t1.count()} + t.t2.count() + t.t3.count();
 }

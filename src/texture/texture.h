@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wad/wad_writer.h"
 #include "wad/wdir.h"
 
 namespace tav {
@@ -107,6 +108,16 @@ void read_textures(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_vi
 std::vector<unsigned char> texture1_lump(const wad_tex& t);
 // The bytes of the set's PNAMES lump, or nothing when it holds no names.
 std::vector<unsigned char> pnames_lump(const wad_tex& t);
+
+// Which of the two lumps write_texture_lumps wrote.
+struct texture_lumps_written {
+    bool texture1 = false;
+    bool pnames = false;
+};
+
+// Writes the set's TEXTURE1 and then its PNAMES to `out`, each only when it
+// is not empty: the texture lumps of a merged or a compiled WAD.
+texture_lumps_written write_texture_lumps(wad_writer& out, const wad_tex& t);
 
 // The number of texture definitions in all three lists, and of patch names.
 long definition_count(const wad_tex& t);

@@ -27,6 +27,69 @@ std::span<const char* const> lump_catalogue(catalogue_group group) {
     return {};
 }
 
+bool options::*class_option(catalogue_group group) {
+    switch (group) {
+        case catalogue_group::lumps:
+        case catalogue_group::midi:
+            return &options::sel_lumps;
+        case catalogue_group::sounds1:
+        case catalogue_group::sounds2:
+            return &options::sel_effects;
+        case catalogue_group::musics:
+            return &options::sel_musics;
+        case catalogue_group::graphics:
+            break;
+    }
+    return &options::sel_graphics;
+}
+
+std::optional<catalogue_group> walked_group(wad_pass pass) {
+    switch (pass) {
+        case wad_pass::lumps:
+            return catalogue_group::lumps;
+        case wad_pass::midi:
+            return catalogue_group::midi;
+        case wad_pass::sounds1:
+            return catalogue_group::sounds1;
+        case wad_pass::musics:
+            return catalogue_group::musics;
+        case wad_pass::sounds2:
+            return catalogue_group::sounds2;
+        case wad_pass::graphics:
+            return catalogue_group::graphics;
+        case wad_pass::levels:
+        case wad_pass::texture_lumps:
+        case wad_pass::other_lumps:
+        case wad_pass::sprites:
+        case wad_pass::patches:
+        case wad_pass::flats:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<namespace_kind> written_namespace(wad_pass pass) {
+    switch (pass) {
+        case wad_pass::sprites:
+            return namespace_kind::sprites;
+        case wad_pass::patches:
+            return namespace_kind::patches;
+        case wad_pass::flats:
+            return namespace_kind::flats;
+        case wad_pass::lumps:
+        case wad_pass::levels:
+        case wad_pass::texture_lumps:
+        case wad_pass::midi:
+        case wad_pass::sounds1:
+        case wad_pass::musics:
+        case wad_pass::sounds2:
+        case wad_pass::graphics:
+        case wad_pass::other_lumps:
+            break;
+    }
+    return std::nullopt;
+}
+
 bool in_catalogue(std::string_view name) {
     static const name_index names = [] {
         name_index ix;

@@ -23,9 +23,22 @@ bool is_mapxx(std::string_view n) {
            upper_char(n[2]) == 'P' && is_digit(n[3]) && is_digit(n[4]);
 }
 
+using marker_names = const char* const[4];
+
+// By kind, then start and end, then digit.
+constexpr marker_names all_markers[3][2] = {
+    {{"S_START", "S1_START", "S2_START", "S3_START"}, {"S_END", "S1_END", "S2_END", "S3_END"}},
+    {{"P_START", "P1_START", "P2_START", "P3_START"}, {"P_END", "P1_END", "P2_END", "P3_END"}},
+    {{"F_START", "F1_START", "F2_START", "F3_START"}, {"F_END", "F1_END", "F2_END", "F3_END"}},
+};
+
+const marker_names& markers_of(namespace_kind kind, bool start) {
+    return all_markers[static_cast<int>(kind)][start ? 0 : 1];
+}
+
 // A name is a marker of a kind when the first occurrence of the suffix ends the
 // name and one of the kind's four marker names occurs in it.
-bool is_marker_of(std::string_view n, std::string_view suffix, const char* const (&names)[4]) {
+bool is_marker_of(std::string_view n, std::string_view suffix, const marker_names& names) {
     if (!n.ends_with(suffix)) return false;
     std::size_t at = n.find(suffix);
     if (at + suffix.size() != n.size()) return false;
@@ -33,13 +46,6 @@ bool is_marker_of(std::string_view n, std::string_view suffix, const char* const
         if (n.find(m) != std::string_view::npos) return true;
     return false;
 }
-
-constexpr const char* sprite_starts[4] = {"S_START", "S1_START", "S2_START", "S3_START"};
-constexpr const char* patch_starts[4] = {"P_START", "P1_START", "P2_START", "P3_START"};
-constexpr const char* flat_starts[4] = {"F_START", "F1_START", "F2_START", "F3_START"};
-constexpr const char* sprite_ends[4] = {"S_END", "S1_END", "S2_END", "S3_END"};
-constexpr const char* patch_ends[4] = {"P_END", "P1_END", "P2_END", "P3_END"};
-constexpr const char* flat_ends[4] = {"F_END", "F1_END", "F2_END", "F3_END"};
 
 // Every marker name ends in _START or _END: most names are passed over by
 // their last letter.
@@ -85,11 +91,14 @@ int level_number(std::string_view n) {
     return 0;
 }
 
+const char* marker_name(namespace_kind kind, int digit, bool start) {
+    return markers_of(kind, start)[digit];
+}
+
 bool is_level_lump(std::string_view n) {
     if (n.empty()) return false;
     char first = upper_char(n[0]);
-    for (std::string_view data : {"THINGS", "VERTEXES", "LINEDEFS", "SIDEDEFS", "SECTORS", "SEGS",
-                                  "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) {
+    for (std::string_view data : level_data_lumps) {
         if (data[0] != first || n.size() < data.size()) continue;
         bool same = true;
         for (std::size_t i = 1; i < data.size() && same; ++i) same = upper_char(n[i]) == data[i];
@@ -99,22 +108,22 @@ bool is_level_lump(std::string_view n) {
 }
 
 bool is_sprite_start(std::string_view n) {
-    return is_marker_of(n, "_START", sprite_starts);
+    return is_marker_of(n, "_START", markers_of(namespace_kind::sprites, true));
 }
 bool is_sprite_end(std::string_view n) {
-    return is_marker_of(n, "_END", sprite_ends);
+    return is_marker_of(n, "_END", markers_of(namespace_kind::sprites, false));
 }
 bool is_patch_start(std::string_view n) {
-    return is_marker_of(n, "_START", patch_starts);
+    return is_marker_of(n, "_START", markers_of(namespace_kind::patches, true));
 }
 bool is_patch_end(std::string_view n) {
-    return is_marker_of(n, "_END", patch_ends);
+    return is_marker_of(n, "_END", markers_of(namespace_kind::patches, false));
 }
 bool is_flat_start(std::string_view n) {
-    return is_marker_of(n, "_START", flat_starts);
+    return is_marker_of(n, "_START", markers_of(namespace_kind::flats, true));
 }
 bool is_flat_end(std::string_view n) {
-    return is_marker_of(n, "_END", flat_ends);
+    return is_marker_of(n, "_END", markers_of(namespace_kind::flats, false));
 }
 
 bool is_marker(std::string_view n) {

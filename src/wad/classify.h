@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,25 @@ struct wad_scan {
     std::array<lump_range, 4> flat_ranges;
     std::array<lump_range, 4> patch_ranges;
 };
+
+// The data lumps of a vanilla level, in their order after its name lump.
+inline constexpr std::string_view level_data_lumps[] = {
+    "THINGS", "VERTEXES", "LINEDEFS", "SIDEDEFS", "SECTORS",
+    "SEGS",   "SSECTORS", "NODES",    "REJECT",   "BLOCKMAP",
+};
+// The entries of a vanilla level: its name lump and the data lumps.
+inline constexpr int32_t level_lump_count = 1 + static_cast<int32_t>(std::size(level_data_lumps));
+
+enum class namespace_kind { sprites, patches, flats };
+
+// The name of a namespace marker: the main range's (`digit` 0: S_START,
+// S_END) or a numbered sub-range's (1 to 3: S1_START ... S3_END).
+const char* marker_name(namespace_kind kind, int digit, bool start);
+
+// Patches and flats have numbered sub-ranges beside their main range; sprites not.
+inline bool has_sub_ranges(namespace_kind kind) {
+    return kind != namespace_kind::sprites;
+}
 
 // The predicates take a terminated name of at most 8 characters.
 bool is_level_name(std::string_view name);  // ExMy or MAPxx

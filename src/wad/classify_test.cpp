@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,6 +70,51 @@ TEST(marker_predicates, suffix_must_end_the_name_and_a_marker_name_occur) {
         EXPECT_EQ(is_marker(c.name), any) << c.name;
         EXPECT_EQ(namespace_digit(c.name), c.digit) << c.name;
     }
+}
+
+TEST(marker_name, names_the_markers_the_scan_reads) {
+    struct {
+        namespace_kind kind;
+        int digit;
+        bool start;
+        const char* name;
+    } cases[] = {
+        {namespace_kind::sprites, 0, true, "S_START"},
+        {namespace_kind::sprites, 3, false, "S3_END"},
+        {namespace_kind::patches, 1, true, "P1_START"},
+        {namespace_kind::patches, 0, false, "P_END"},
+        {namespace_kind::flats, 2, true, "F2_START"},
+        {namespace_kind::flats, 0, false, "F_END"},
+    };
+    for (auto c : cases) EXPECT_STREQ(marker_name(c.kind, c.digit, c.start), c.name);
+    struct {
+        namespace_kind kind;
+        bool (*is_start)(std::string_view);
+        bool (*is_end)(std::string_view);
+    } kinds[] = {
+        {namespace_kind::sprites, is_sprite_start, is_sprite_end},
+        {namespace_kind::patches, is_patch_start, is_patch_end},
+        {namespace_kind::flats, is_flat_start, is_flat_end},
+    };
+    for (auto k : kinds)
+        for (int digit = 0; digit <= 3; ++digit) {
+            std::string start = marker_name(k.kind, digit, true);
+            std::string end = marker_name(k.kind, digit, false);
+            EXPECT_TRUE(k.is_start(start) && !k.is_end(start)) << start;
+            EXPECT_TRUE(k.is_end(end) && !k.is_start(end)) << end;
+            EXPECT_EQ(namespace_digit(start), digit) << start;
+            EXPECT_EQ(namespace_digit(end), digit) << end;
+        }
+}
+
+TEST(scan_wad, a_vanilla_level_is_its_name_and_the_ten_data_lumps) {
+    std::vector<std::string> names{"MAP01"};
+    names.insert(names.end(), std::begin(level_data_lumps), std::end(level_data_lumps));
+    names.push_back("PLAYPAL");
+    wad_scan s;
+    scan_wad(dir_of(names), s, false);
+    ASSERT_EQ(s.levels.size(), 1u);
+    EXPECT_EQ(s.levels[0].len, level_lump_count);
 }
 
 TEST(scan_wad, finds_levels_with_their_data_lumps) {
@@ -213,6 +260,62 @@ TEST(lump_catalogue, keeps_the_irregular_orders) {
     EXPECT_EQ(at("WIA10700") + 1, at("WIA10701"));
     auto s = lump_catalogue(catalogue_group::sounds1);
     EXPECT_STREQ(s[1], "DSPISTOL");
+}
+
+TEST(pass_order, writes_each_group_and_namespace_once_in_the_order_of_the_wad) {
+    struct {
+        wad_pass pass;
+        std::optional<catalogue_group> group;
+        std::optional<namespace_kind> kind;
+    } expected[] = {
+        {wad_pass::lumps, catalogue_group::lumps, {}},
+        {wad_pass::levels, {}, {}},
+        {wad_pass::texture_lumps, {}, {}},
+        {wad_pass::midi, catalogue_group::midi, {}},
+        {wad_pass::sounds1, catalogue_group::sounds1, {}},
+        {wad_pass::musics, catalogue_group::musics, {}},
+        {wad_pass::sounds2, catalogue_group::sounds2, {}},
+        {wad_pass::graphics, catalogue_group::graphics, {}},
+        {wad_pass::other_lumps, {}, {}},
+        {wad_pass::sprites, {}, namespace_kind::sprites},
+        {wad_pass::patches, {}, namespace_kind::patches},
+        {wad_pass::flats, {}, namespace_kind::flats},
+    };
+    ASSERT_EQ(std::size(pass_order), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pass_order[i], expected[i].pass);
+        EXPECT_EQ(walked_group(pass_order[i]), expected[i].group);
+        EXPECT_EQ(written_namespace(pass_order[i]), expected[i].kind);
+    }
+}
+
+TEST(walk_catalogue_group, prints_progress_once_something_is_added_and_a_summary_at_the_end) {
+    struct {
+        std::set<std::string> added;  // of GENMIDI, DMXGUSC, DMXGUS
+        const char* progress;
+        const char* summary;
+    } cases[] = {
+        {{}, "", ""},
+        {{"GENMIDI"}, "1 GENMIDI|1 DMXGUSC|1 DMXGUS|", "1 added!\n"},
+        {{"DMXGUSC", "DMXGUS"}, "1 DMXGUSC|2 DMXGUS|", "2 added!\n"},
+    };
+    for (const auto& c : cases) {
+        wad_dir out;
+        dir_init(out);
+        std::vector<std::string> walked;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        walk_catalogue_group(catalogue_group::midi, out, "%d %s|", "%d added%s\n", "!",
+                             [&](const char* name) {
+                                 walked.push_back(name);
+                                 if (c.added.count(name)) dir_add(out, 0, 0, name);
+                             });
+        std::string progress = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.summary);
+        EXPECT_EQ(progress, c.progress);
+        EXPECT_EQ(walked, (std::vector<std::string>{"GENMIDI", "DMXGUSC", "DMXGUS"}));
+    }
 }
 
 }  // namespace
