@@ -8,6 +8,10 @@
 // Running out of memory is not checked where it happens: std::bad_alloc
 // unwinds the same way, and main reports it once as "Assertion failed at tav
 // line %d: memory" with exit_abnormal.
+//
+// Where a function answers instead of ending the run, a yes/no is a bool, and
+// a lookup that may find nothing gives an optional, or for a place in a table
+// an index that is -1 (a pointer that is null) for none.
 #pragma once
 
 namespace tav {
