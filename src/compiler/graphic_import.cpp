@@ -14,20 +14,12 @@ namespace {
 
 constexpr int flat_side = 64;
 
-// The default directory of a section tag, compared without its '[' over the
-// length of the section word; empty for a tag that has none.
+// The default directory of a section tag: its section's sign folder, found
+// without the tag's '['; empty for a tag that has none.
 std::string_view sign_directory(std::string_view tag) {
     if (!tag.empty() && tag[0] == '[') tag.remove_prefix(1);
-    struct tag_dir {
-        std::string_view word, dir;
-    };
-    static constexpr tag_dir dirs[] = {
-        {"TEXTURES", patch_files.folder},   {"PATCHES", patch_files.folder},
-        {"GRAPHICS", graphic_files.folder}, {"SPRITES", sprite_files.folder},
-        {"FLATS", flat_files.folder},       {"LUMPS", raw_lump_files.folder}};
-    for (const tag_dir& d : dirs)
-        if (starts_with_ignoring_case(tag, d.word)) return d.dir;
-    return {};
+    const res_section* s = find_section(tag);
+    return s ? s->sign_folder : std::string_view{};
 }
 
 }  // namespace

@@ -321,6 +321,14 @@ TEST(sign_bmp_name, names_the_file_and_makes_the_sections_directory) {
     }
 }
 
+TEST(sign_bmp_name, a_section_whose_signs_are_not_drawn_has_no_directory) {
+    for (const char* tag : {"[LEVELS]", "[SOUNDS]", "[MUSICS]", "[FOO]", ""}) {
+        work_dir w;
+        EXPECT_EQ(sign_bmp_name(tag, "VILE[1", ""), "VILE@1.BMP") << tag;
+        EXPECT_TRUE(w.dir.files().empty()) << tag;
+    }
+}
+
 TEST(make_sign_bmp, uses_a_section_directory_that_exists_in_another_case) {
     work_dir w;
     fs::create_directories(w.dir / "sprites");

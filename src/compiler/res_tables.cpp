@@ -9,15 +9,7 @@ namespace tav {
 
 namespace {
 
-constexpr res_section texture1{"TEXTURE1", &res_tables::textures};
-
-// No keyword begins another, so the order of the search does not matter.
-const res_section* section_of(std::string_view section) {
-    for (const res_section& s : res_sections)
-        if (starts_with_ignoring_case(section, s.name)) return &s;
-    if (starts_with_ignoring_case(section, texture1.name)) return &texture1;
-    return nullptr;
-}
+constexpr res_section texture1{"TEXTURE1", &res_tables::textures, patch_files.folder};
 
 }  // namespace
 
@@ -64,13 +56,21 @@ int32_t res_entry_count(const res_tables& t) {
     return n;
 }
 
+// No keyword begins another, so the order of the search does not matter.
+const res_section* find_section(std::string_view section) {
+    for (const res_section& s : res_sections)
+        if (starts_with_ignoring_case(section, s.name)) return &s;
+    if (starts_with_ignoring_case(section, texture1.name)) return &texture1;
+    return nullptr;
+}
+
 res_table* table_for_section(res_tables& t, std::string_view section) {
-    const res_section* s = section_of(section);
+    const res_section* s = find_section(section);
     return s ? &(t.*(s->table)) : nullptr;
 }
 
 bool section_records_numbers(std::string_view section) {
-    const res_section* s = section_of(section);
+    const res_section* s = find_section(section);
     return !s || s->table != &res_tables::levels;
 }
 

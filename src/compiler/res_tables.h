@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wad/lump_files.h"
 #include "wad/name_index.h"
 
 namespace tav {
@@ -60,20 +61,27 @@ void add_res_entry(res_table& table, bool asterisk, std::string_view name, std::
 // their first 8 characters match); -1 when there is none.
 int32_t find_res_entry(std::string_view name, const res_table& table);
 
-// A section of a control file and the table its lines fill.
+// A section of a control file, the table its lines fill, and the folder
+// where the BMP files of its signs go by default (empty for a section whose
+// signs are not drawn).
 struct res_section {
     const char* name;  // its keyword, as between the brackets of its header
     res_table res_tables::*table;
+    std::string_view sign_folder;
 };
 
 // The nine sections, in the order of the verbose listing.  TEXTURE1 is one
 // more keyword of the textures section.
 inline constexpr res_section res_sections[] = {
-    {"TEXTURES", &res_tables::textures}, {"LEVELS", &res_tables::levels},
-    {"SPRITES", &res_tables::sprites},   {"FLATS", &res_tables::flats},
-    {"PATCHES", &res_tables::patches},   {"GRAPHICS", &res_tables::graphics},
-    {"SOUNDS", &res_tables::sounds},     {"MUSICS", &res_tables::musics},
-    {"LUMPS", &res_tables::lumps},
+    {"TEXTURES", &res_tables::textures, patch_files.folder},
+    {"LEVELS", &res_tables::levels, {}},
+    {"SPRITES", &res_tables::sprites, sprite_files.folder},
+    {"FLATS", &res_tables::flats, flat_files.folder},
+    {"PATCHES", &res_tables::patches, patch_files.folder},
+    {"GRAPHICS", &res_tables::graphics, graphic_files.folder},
+    {"SOUNDS", &res_tables::sounds, {}},
+    {"MUSICS", &res_tables::musics, {}},
+    {"LUMPS", &res_tables::lumps, raw_lump_files.folder},
 };
 
 // Writes the verbose listing of one table to `out` under `title`.
@@ -86,10 +94,13 @@ void dump_res_tables(std::FILE* out, const res_tables& t);
 // Entries in all nine tables together.
 int32_t res_entry_count(const res_tables& t);
 
-// The table that a section header selects: the first keyword of
-// res_sections, or TEXTURE1, that `section` begins with, ignoring case.
-// `section` is the trimmed text between the brackets.  Null when no keyword
-// matches: such lines are parsed but recorded nowhere.
+// The section that a header selects: the one whose keyword (or TEXTURE1)
+// `section` begins with, ignoring case.  `section` is the trimmed text between
+// the brackets.  Null when no keyword matches: such lines are parsed but
+// recorded nowhere.
+const res_section* find_section(std::string_view section);
+
+// The table of find_section(section), or null.
 res_table* table_for_section(res_tables& t, std::string_view section);
 
 // False for a section that selects the levels table, whose lines are recorded
