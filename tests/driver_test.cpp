@@ -211,6 +211,9 @@ TEST(driver, a_compile_whose_run_is_refused_is_not_made) {
         {"the other compile's WAD a directory",
          {"s.res", "d.res", "out"},
          "Fatal: Cannot create output file: d.WAD\n"},
+        {"the other control file missing",
+         {"s.res", "x.res", "out"},
+         "Fatal: Cannot open input file: x.RES\n"},
     };
     for (const auto& c : cases) {
         for (bool older : {false, true}) {
