@@ -193,11 +193,12 @@ for scale in 1 10; do
         eval "$compile_clean_cmd"
         read -r run_anon run_resident < <(peak_memory_mib "$tav" EMPTY.wad BENCH.RES out.wad)
         read -r merge_only_anon merge_only_resident < <(peak_memory_mib "$tav" EMPTY.wad BENCH.WAD out.wad)
-        # Naming the base as the output stops the run after the compile,
-        # before the merge: the compile's own peak.
+        # An output in a folder that does not exist can't be created once the
+        # compile is done, so the run stops before the merge: the compile's
+        # own peak.
         rm -f BENCH.WAD
-        read -r compile_anon compile_resident < <(peak_memory_mib "$tav" EMPTY.wad BENCH.RES EMPTY.wad)
-        [ -f BENCH.WAD ] || compile_anon=n/a
+        read -r compile_anon compile_resident < <(peak_memory_mib "$tav" EMPTY.wad BENCH.RES no-such-folder/out.wad)
+        [ -f BENCH.WAD ] || { compile_anon=n/a; compile_resident=n/a; }
     fi
     eval "$compile_clean_cmd"
     cd "$work"
