@@ -183,10 +183,17 @@ TEST(picture_queue, destroyed_with_work_pending_begins_no_more_and_returns) {
         jobs.push_back({(t / "P.BMP").string(), [&, held](const image_file&) {
                             std::unique_lock<std::mutex> lock(m);
                             ++begun;
+                            opened.notify_all();
                             opened.wait(lock, [&] { return open; });
                             return std::optional(std::vector<unsigned char>{1});
                         }});
     auto q = std::make_unique<picture_queue>(std::move(jobs));
+    {
+        // A worker is held at the gate before the queue is destroyed, however
+        // slowly the workers start on a busy machine.
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(opened.wait_for(lock, std::chrono::seconds(30), [&] { return begun > 0; }));
+    }
     std::promise<void> destroyed;
     std::future<void> done = destroyed.get_future();
     std::thread destroyer([&] {
@@ -194,8 +201,10 @@ TEST(picture_queue, destroyed_with_work_pending_begins_no_more_and_returns) {
         destroyed.set_value();
     });
     // The workers hold their first makings at the gate while the queue is
-    // being destroyed; once it is open they finish those and stop.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // being destroyed; once it is open they finish those and stop.  The wait
+    // gives the destructor time to take the queued work away, and the workers
+    // that had taken a task time to reach the gate.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     int begun_when_opened;
     {
         std::lock_guard<std::mutex> lock(m);
