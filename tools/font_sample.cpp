@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
         // and font; blank rows below a line's glyphs are cut off.
         const char* colours = "rbgwsy";
         std::vector<std::string> lines;
+        lines.reserve(8);
         for (int c = 0; c < 6; ++c)
             lines.push_back(std::string("\\") + colours[c] + all_characters(33, 93));
         lines.push_back("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG.");

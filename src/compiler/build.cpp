@@ -12,7 +12,6 @@
 #include "picture/picture.h"
 #include "texture/texture.h"
 #include "wad/catalogue.h"
-#include "wad/classify.h"
 #include "wad/lump_files.h"
 #include "wad/name_index.h"
 

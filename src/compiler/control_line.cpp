@@ -1,7 +1,6 @@
 #include "compiler/control_line.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/progress.h"
 #include "common/text.h"

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "picture/palette.h"
 #include "picture/sign.h"
 #include "support/import_run.h"
 #include "support/picture_decoder.h"

@@ -10,11 +10,7 @@
 // DOS paths (ART\DOOR.BMP, any case) work on every system.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "compiler/res_tables.h"
 #include "wad/lump_files.h"

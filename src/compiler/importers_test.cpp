@@ -311,7 +311,7 @@ void set32(std::string& bytes, std::size_t at, int32_t v) {
 }
 
 // A level WAD whose entry `index` claims `offset` and `length`.
-std::string with_entry(std::vector<wadtest::lump> lumps, std::size_t index, int32_t offset,
+std::string with_entry(const std::vector<wadtest::lump>& lumps, std::size_t index, int32_t offset,
                        int32_t length) {
     std::string bytes = wadtest::wad_bytes(lumps);
     std::size_t at = static_cast<std::size_t>(get32(bytes, 8)) + 16 * index;

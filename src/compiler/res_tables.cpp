@@ -1,7 +1,5 @@
 #include "compiler/res_tables.h"
 
-#include <cstring>
-
 #include "common/text.h"
 #include "wad/lump_name.h"
 

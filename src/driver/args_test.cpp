@@ -50,7 +50,7 @@ TEST(split_args, tokens_and_their_signs) {
         {"/Z:maps/order.txt", {"Z:maps/order.txt"}, {true}},
         {"-W/z:a+b", {"W", "z:a+b"}, {false, true}},
     };
-    for (auto c : cases) {
+    for (const auto& c : cases) {
         arg_lists l = split_args({c.arg}, -1, 3);
         EXPECT_EQ(l.options, c.tokens) << c.arg;
         EXPECT_EQ(l.on, c.on) << c.arg;

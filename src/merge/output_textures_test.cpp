@@ -8,7 +8,7 @@
 #include "merge/merge.h"
 #include "run/run_state.h"
 #include "support/program_inputs.h"
-#include "support/run_tav.h"
+#include "support/temp_dir.h"
 #include "support/texture_defs.h"
 #include "support/texture_lumps.h"
 #include "support/wad_builder.h"

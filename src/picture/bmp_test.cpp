@@ -8,7 +8,7 @@
 
 #include "picture/palette.h"
 #include "support/picture_fixtures.h"
-#include "support/run_tav.h"
+#include "support/temp_dir.h"
 #include "support/wad_builder.h"
 
 namespace tav {

@@ -10,11 +10,11 @@ namespace tav {
 namespace {
 
 constexpr std::string_view small_font_text =
-#include "sign_font_small.inc"
+#include "sign_font_small.inc"  // IWYU pragma: keep
     ;
 
 constexpr std::string_view big_font_text =
-#include "sign_font_big.inc"
+#include "sign_font_big.inc"  // IWYU pragma: keep
     ;
 
 // The pixel a character of the glyph text stands for, or -1 for none.

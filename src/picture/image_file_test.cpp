@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "picture/palette.h"
 #include "support/picture_fixtures.h"
 #include "support/png_files.h"
 #include "support/temp_dir.h"
@@ -483,7 +482,7 @@ TEST(read_image, a_file_that_is_neither_bmp_nor_png_is_refused) {
         std::string bytes;
     } cases[] = {
         {"text", "hello, world\n"},
-        {"a GIF", "GIF89a\x01\x00\x01\x00"},
+        {"a GIF", std::string("GIF89a\x01\x00\x01\x00", 10)},
         {"a PNG signature with one byte wrong", "\x89PNG\r\n\x1a\x0b" + png.substr(8)},
         {"two bytes", "PK"},
     };

@@ -2,7 +2,7 @@
 
 namespace tav {
 
-#include "game_palette.inc"
-#include "light_maps.inc"
+#include "game_palette.inc"  // IWYU pragma: keep
+#include "light_maps.inc"    // IWYU pragma: keep
 
 }  // namespace tav

@@ -1,7 +1,6 @@
 #include "picture/picture.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 

@@ -1,7 +1,6 @@
 #include "picture/picture_queue.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "common/progress.h"
 #include "platform/host.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <future>
@@ -53,6 +52,7 @@ TEST(picture_queue, gives_what_read_image_gives_with_the_messages_in_order) {
     }
     // Each picture made into a picture lump, with a word when there is none.
     std::vector<picture_job> jobs;
+    jobs.reserve(files.size());
     for (const std::string& f : files)
         jobs.push_back(
             {f, [f](const image_file& image) -> std::optional<std::vector<unsigned char>> {
@@ -179,6 +179,7 @@ TEST(picture_queue, destroyed_with_work_pending_begins_no_more_and_returns) {
     int begun = 0;
     auto held = std::make_shared<int>(0);  // held by every job's maker
     std::vector<picture_job> jobs;
+    jobs.reserve(200);
     for (int i = 0; i < 200; ++i)
         jobs.push_back({(t / "P.BMP").string(), [&, held](const image_file&) {
                             std::unique_lock<std::mutex> lock(m);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
 #include "common/progress.h"
 #include "picture/colour_match.h"
 #include "picture/image_file.h"

@@ -9,7 +9,7 @@
 #include "picture/palette.h"
 #include "support/picture_decoder.h"
 #include "support/picture_fixtures.h"
-#include "support/run_tav.h"
+#include "support/temp_dir.h"
 
 namespace tav {
 namespace {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "support/run_process.h"
+#include "support/temp_dir.h"
+#include "support/wad_builder.h"
 
 namespace tav::host {
 namespace {

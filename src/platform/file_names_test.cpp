@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/host.h"
-#include "support/run_tav.h"
+#include "support/temp_dir.h"
+#include "support/wad_builder.h"
 
 namespace tav {
 namespace {

@@ -1,4 +1,6 @@
 #include "platform/file_queries.h"
+#include "support/temp_dir.h"
+#include "support/wad_builder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,8 +9,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-
-#include "support/run_tav.h"
 
 namespace tav::host {
 namespace {

@@ -2,7 +2,6 @@
 // the run.
 #pragma once
 
-#include <cstddef>
 #include <cstdio>
 
 namespace tav {

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "platform/file_queries.h"
-#include "support/run_tav.h"
+#include "support/temp_dir.h"
+#include "support/wad_builder.h"
 
 namespace tav::host {
 namespace {

@@ -1,7 +1,6 @@
 // An input file seen as memory.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 

@@ -1,4 +1,6 @@
 #include "platform/read_file.h"
+#include "support/temp_dir.h"
+#include "support/wad_builder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +8,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "support/run_tav.h"
 
 namespace tav::host {
 namespace {

@@ -1,4 +1,6 @@
 #include "platform/temp_output.h"
+#include "support/temp_dir.h"
+#include "support/wad_builder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,8 +12,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "support/run_tav.h"
 
 namespace tav::host {
 namespace {

@@ -4,14 +4,10 @@
 
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "support/program_inputs.h"
-#include "support/run_tav.h"
 #include "support/texture_defs.h"
-#include "support/texture_lumps.h"
-#include "support/wad_builder.h"
 
 namespace tav {
 namespace {
@@ -20,7 +16,7 @@ using wadtest::def;
 using wadtest::made_aashitty;
 using wadtest::same_definition;
 
-void add(tex_list& l, std::vector<tex_def> defs) {
+void add(tex_list& l, const std::vector<tex_def>& defs) {
     for (const tex_def& td : defs) add_texture(l, td, true);
 }
 
@@ -34,11 +30,12 @@ std::vector<std::string> listing(const tex_list& l) {
 
 std::vector<std::string> names_of(const pname_list& pl) {
     std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(pl.count()));
     for (int32_t i = 0; i < pl.count(); ++i) out.push_back(pname_at(pl, i));
     return out;
 }
 
-wad_dir dir_of(std::vector<const char*> names) {
+wad_dir dir_of(const std::vector<const char*>& names) {
     wad_dir d;
     dir_init(d);
     for (const char* n : names) dir_add(d, 12, 0, n);

@@ -8,7 +8,7 @@
 
 #include "common/bytes.h"
 #include "support/program_inputs.h"
-#include "support/run_tav.h"
+#include "support/temp_dir.h"
 #include "support/texture_lumps.h"
 #include "support/wad_builder.h"
 
@@ -97,8 +97,8 @@ TEST(texture1_lump, lays_the_definitions_out_behind_the_offset_table) {
     add_texture(wt.t1, def("C", {{0, 0, 0, 1, 0}}), true);
     EXPECT_EQ(wt.t1.count(), 3);
     std::vector<unsigned char> lump = texture1_lump(wt);
-    std::vector<int32_t> stored;
-    for (int i = 0; i < 3; ++i) stored.push_back(get_le32(lump.data() + 4 + 4 * i));
+    const unsigned char* offsets = lump.data() + 4;
+    std::vector<int32_t> stored = {get_le32(offsets), get_le32(offsets + 4), get_le32(offsets + 8)};
     // A has two placements (22 + 20 bytes), B none (22).
     EXPECT_EQ(stored, (std::vector<int32_t>{16, 58, 80}));
 }

@@ -1,7 +1,6 @@
 #include "wad/classify.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "common/text.h"
 

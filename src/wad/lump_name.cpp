@@ -28,7 +28,7 @@ void store_lump_name(char field[8], std::string_view name, name_rules rules) {
     std::string work(field, n.size());
     fix_marker_name(work, rules);
     std::memset(field, 0, 8);
-    std::memcpy(field, work.data(), work.size());
+    work.copy(field, 8);  // NUL-padded, with no terminator at 8 characters
 }
 
 std::string lump_name8(const char name[8]) {

@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "wad/wdir.h"
+#include "wad/lump_name.h"
 
 namespace tav {
 namespace {

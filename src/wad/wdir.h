@@ -6,10 +6,8 @@
 // lookup by name finds the first entry of that name.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <string_view>
 #include <vector>
 

@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "common/fail.h"
 #include "platform/host.h"
-#include "support/run_tav.h"
+#include "support/temp_dir.h"
 #include "support/wad_builder.h"
 
 namespace tav {
