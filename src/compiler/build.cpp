@@ -357,6 +357,7 @@ void namespace_step(build& b, namespace_kind kind) {
         case namespace_kind::patches: {
             if (!o.sel_patches) return;
             std::vector<picture_item> items;
+            items.reserve(static_cast<std::size_t>(b.set.pnames.count()));
             for (int32_t i = 0; i < b.set.pnames.count(); ++i)
                 items.push_back({upper_case(pname_at(b.set.pnames, i))});
             picture_step(b, kind, items, "[PATCHES]",

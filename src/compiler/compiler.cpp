@@ -10,7 +10,6 @@
 #include "compiler/build.h"
 #include "compiler/control_file.h"
 #include "compiler/control_line.h"
-#include "platform/file_names.h"
 #include "run/run_state.h"
 
 namespace tav {

@@ -10,7 +10,7 @@
 // DOS paths (ART\DOOR.BMP, any case) work on every system.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "compiler/res_tables.h"
 #include "wad/lump_files.h"
