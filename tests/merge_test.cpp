@@ -220,21 +220,26 @@ TEST(merge, levels_in_number_order) {
          levels({{"MAP03", "p"}}),
          {"-W"},
          {"MAP01=b"}},
-        {"ExMy and MAPxx share numbers",
+        {"ExMy and MAPxx are different levels",
          levels({{"MAP11", "b"}}),
          levels({{"E1M1", "p"}}),
          {},
-         {"E1M1=p"}},
+         {"MAP11=b", "E1M1=p"}},
+        {"a patch with both keeps both",
+         levels({{"MAP11", "b"}, {"E1M1", "b"}}),
+         levels({{"E1M1", "p"}, {"MAP11", "p"}}),
+         {},
+         {"MAP11=p", "E1M1=p"}},
         {"ascending",
          levels({{"MAP03", "b"}, {"MAP01", "b"}, {"MAP02", "b"}}),
          {},
          {},
          {"MAP01=b", "MAP02=b", "MAP03=b"}},
-        {"every number 0 to 99",
-         levels({{"E4M9", "b"}, {"MAP99", "b"}, {"MAP00", "b"}, {"MAP49", "b"}}),
+        {"MAPxx, then ExMy, then other names in input order",
+         levels({{"E4M9", "b"}, {"MAP99", "b"}, {"MAP00", "b"}, {"E1M1", "b"}, {"MAP49", "b"}}),
+         levels({{"E0M1", "p"}, {"MAP00", "p"}, {"E9M9", "p"}}),
          {},
-         {},
-         {"MAP00=b", "E4M9=b", "MAP49=b", "MAP99=b"}},
+         {"MAP49=b", "MAP99=b", "E1M1=b", "E4M9=b", "E9M9=p", "MAP00=p", "E0M1=p"}},
         {"not selected ignores /Z",
          levels({{"MAP02", "b"}, {"MAP01", "b"}}),
          levels({{"MAP01", "p"}}),
@@ -308,6 +313,11 @@ TEST(merge, level_order_file) {
          "Level mapping file syntax error, use MAPnn=Bmm or MAPnn=Pmm\n"},
         {"other lines ignored", "; comment\nMAP01 B01\nlevel=B01\n", {}, ""},
         {"a source nobody has", "MAP01=B42\n", {}, ""},
+        {"levels by their names",
+         "MAP02=BE1M1\nMAP03=b map01\nMAP04=PMAP07\n",
+         {"MAP02=e11", "MAP03=b1", "MAP04=p7"},
+         ""},
+        {"a name nobody has", "MAP01=BTAVROOM\nMAP02=PE1M1\n", {}, ""},
         {"numbers past 32 bits don't wrap to 1",
          "MAP4294967297=B01\nMAP01=B4294967297\n",
          {},
@@ -322,6 +332,13 @@ TEST(merge, level_order_file) {
         // Data lumps keep their names.
         for (const auto& e : m.out.entries) EXPECT_NE(e.name, "MAP07") << c.what;
     }
+}
+
+TEST(merge, level_order_number_names_mapxx_before_exmy) {
+    merged m = merge_with_order(levels({{"E1M1", "e11"}, {"MAP11", "m11"}}), {},
+                                "MAP01=B11\nMAP02=BE1M1\n");
+    ASSERT_EQ(m.run.exit_code, 0) << m.run.out;
+    EXPECT_EQ(level_list(m), (names{"MAP01=m11", "MAP02=e11"}));
 }
 
 TEST(merge, level_order_progress_shows_the_target_number) {

@@ -171,19 +171,19 @@ void catalogue_step(build& b, catalogue_group g) {
     warn_after(b, g);
 }
 
+// The levels MAP01 to MAP99, then E1M1 to E9M9, as the merge orders them.
 void level_step(build& b) {
     if (!b.c.opts.sel_wads) return;
+    const res_table& table = b.c.tables.levels;
     std::vector<std::string> names = level_names();
-    int32_t origin = b.entries();
+    int32_t levels = 0;
     for (const std::string& name : names) {
-        import_level(b.c.tables.levels, b.out, name, level_files);
-        if (int32_t grown = b.entries() - origin)
-            print_progress("Inserted %-2d LEVELS: %5s\r", grown / level_lump_count, name);
+        if (import_level(table, b.out, name, level_files)) ++levels;
+        if (levels > 0) print_progress("Inserted %-2d LEVELS: %5s\r", levels, name);
     }
-    if (int32_t grown = b.entries() - origin)
-        print_message("Info: Inserted %-2d LEVELS  %s\n", grown / level_lump_count, level_blanks);
+    if (levels > 0) print_message("Info: Inserted %-2d LEVELS  %s\n", levels, level_blanks);
     std::vector<std::string_view> usable(names.begin(), names.end());
-    warn_unusable(b.c.tables.levels, usable, "LEVELS");
+    warn_unusable(table, usable, "LEVELS");
 }
 
 // The texture set is assembled from the textures and patches lines even when

@@ -66,11 +66,11 @@ void import_wav_sound(const res_table& table, wad_writer& out, std::string_view 
     if (sound) out.write_lump(lump, *sound);
 }
 
-void import_level(const res_table& table, wad_writer& out, std::string_view name,
+bool import_level(const res_table& table, wad_writer& out, std::string_view name,
                   const resource_class& files) {
     const std::string level = upper_case(name);
     const res_entry* e = find_import_entry(table, level);
-    if (!e) return;
+    if (!e) return false;
     wad_file in;
     in.name = resource_file(e->path, files, level);
     in.file = host::open_read(in.name);
@@ -84,26 +84,21 @@ void import_level(const res_table& table, wad_writer& out, std::string_view name
         level_fatal("Fatal: Can't read level: the directory of %s does not lie in the file\n",
                     in.name);
 
-    int32_t marker = -1;
-    for (int32_t i = 0; i < in.dir.count() && marker < 0; ++i)
-        if (is_level_name(entry_name(in.dir.entries[static_cast<std::size_t>(i)]))) marker = i;
-    if (marker < 0) {
+    wad_scan scan;
+    scan_wad(in.dir, scan, /*verbose=*/false);
+    if (scan.levels.empty()) {
         print_message("Warning: %s holds no level; %s not made\n", in.name.c_str(), level.c_str());
-        return;
+        return false;
     }
-    bool level_found = false;
-    for (int32_t i = 0; i < in.dir.count(); ++i) {
-        std::string_view n = entry_name(in.dir.entries[static_cast<std::size_t>(i)]);
-        if (is_level_lump(n)) {
+    const level_range& first = scan.levels.front();
+    for (int32_t i = 0; i < first.start; ++i)
+        if (is_level_lump(entry_name(in.dir.entries[static_cast<std::size_t>(i)])))
             out.copy_lump(in, i);
-        } else if (is_level_name(n)) {
-            if (level_found) break;
-            out.add_marker(level);
-            level_found = true;
-        } else if (level_found) {
-            break;
-        }
-    }
+    out.add_marker(level);
+    for (int32_t i = first.start + 1; i <= first.end; ++i) out.copy_lump(in, i);
+    for (int32_t i = first.gl.start; !first.gl.empty() && i <= first.gl.end; ++i)
+        out.copy_lump(in, i, i == first.gl.start ? gl_marker_name(level) : std::string());
+    return true;
 }
 
 }  // namespace tav

@@ -31,11 +31,13 @@ void import_wav_sound(const res_table& table, wad_writer& out, std::string_view 
                       const resource_class& files);
 
 // Copies the first level of a level WAD under the level name `name`: its
-// marker, then its data lumps in their order (with level data lumps that
-// stand before the first marker), up to the next marker or the first lump
-// that is no level data.  A level WAD that won't open, can't be read, or holds
-// a lump outside the file ends the run; one without a level warns.
-void import_level(const res_table& table, wad_writer& out, std::string_view name,
+// marker, then the lumps that belong to it in their order (the vanilla and
+// Hexen-format data lumps, or TEXTMAP to ENDMAP; vanilla data lumps that stand
+// before the marker first), then its GL nodes under the level's GL marker.
+// A level WAD that won't open, can't be read, or holds a lump outside the
+// file ends the run; one without a level warns.  Returns whether the level
+// was made.
+bool import_level(const res_table& table, wad_writer& out, std::string_view name,
                   const resource_class& files);
 
 }  // namespace tav

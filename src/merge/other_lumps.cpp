@@ -38,6 +38,11 @@ std::vector<int32_t> unclassed_lumps(const wad_input& in) {
         for (const lump_range& r : *ranges)
             for (int32_t i = r.start; !r.empty() && i <= r.end; ++i)
                 in_namespace[static_cast<std::size_t>(i)] = 1;
+    // A level's lumps go with it, whatever their names.
+    for (const level_range& level : in.scan.levels)
+        for (const lump_range* r : {static_cast<const lump_range*>(&level), &level.gl})
+            for (int32_t i = r->start; !r->empty() && i <= r->end; ++i)
+                in_namespace[static_cast<std::size_t>(i)] = 1;
     std::vector<int32_t> lumps;
     for (int32_t i = 0; i < in.dir.count(); ++i) {
         if (in_namespace[static_cast<std::size_t>(i)]) continue;

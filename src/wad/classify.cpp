@@ -1,6 +1,9 @@
 #include "wad/classify.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
+#include <utility>
 
 #include "common/text.h"
 
@@ -71,6 +74,66 @@ void mark_range(std::array<lump_range, 4>& ranges, bool is_start, bool is_end, i
     if (is_start) open_range(ranges[static_cast<std::size_t>(digit)], digit, i + 1);
 }
 
+// Hexen-format levels hold their scripts beside the vanilla data lumps.
+constexpr std::string_view script_lumps[] = {"BEHAVIOR", "SCRIPTS"};
+
+// The lumps of GL nodes after their GL_ marker.
+constexpr std::string_view gl_node_lumps[] = {"GL_VERT", "GL_SEGS", "GL_SSECT", "GL_NODES",
+                                              "GL_PVS"};
+
+bool is_one_of(std::string_view n, std::span<const std::string_view> names) {
+    return std::ranges::any_of(names,
+                               [&](std::string_view m) { return equal_ignoring_case(n, m); });
+}
+
+bool is_gl_node_lump(std::string_view n) {
+    return is_one_of(n, gl_node_lumps);
+}
+
+// A lump after a level marker that is still part of the level.
+bool belongs_to_level(std::string_view n) {
+    return !n.empty() && !is_level_name(n) && (is_level_lump(n) || is_one_of(n, script_lumps));
+}
+
+// A marker of any name followed by TEXTMAP starts a UDMF level, which runs to
+// its ENDMAP (or to the end of the file when ENDMAP is missing): the index of
+// its last entry, or -1 when no UDMF level starts at `i`.
+int32_t udmf_level_end(const wad_dir& d, int32_t i) {
+    if (i + 1 >= d.count() ||
+        !equal_ignoring_case(entry_name(d.entries[static_cast<std::size_t>(i + 1)]), "TEXTMAP"))
+        return -1;
+    int32_t end = i + 1;
+    while (end + 1 < d.count() &&
+           !equal_ignoring_case(entry_name(d.entries[static_cast<std::size_t>(end)]), "ENDMAP"))
+        ++end;
+    return end;
+}
+
+void add_level(wad_scan& scan, std::string_view name, int32_t start, int32_t end) {
+    level_range level;
+    level.num = level_number(name);
+    level.start = start;
+    close_range(level, end);
+    level.name = upper_case(name);
+    scan.levels.push_back(std::move(level));
+}
+
+// The level whose GL nodes the block with marker `marker` at `at` holds:
+// GL_name names its level, the nearest before the block of that name, else
+// the first after it.  GL_LEVEL, which stands for a name too long to follow
+// GL_, belongs to the level before it, as node builders write it.
+level_range* level_of_gl_block(wad_scan& scan, std::string_view marker, int32_t at) {
+    bool long_name = equal_ignoring_case(marker, "GL_LEVEL");
+    std::string_view name = marker.substr(3);
+    level_range* found = nullptr;
+    for (level_range& level : scan.levels) {
+        if (!long_name && !equal_ignoring_case(level.name, name)) continue;
+        if (level.start > at) return found ? found : &level;
+        found = &level;
+    }
+    return found;
+}
+
 void list_ranges(const char* title, const std::array<lump_range, 4>& ranges) {
     std::printf("\n%s Ranges:\n", title);
     std::printf("start  end    len    typ\n");
@@ -137,33 +200,47 @@ int namespace_digit(std::string_view n) {
     return n[at - 1] - '0';
 }
 
+std::string gl_marker_name(std::string_view level) {
+    return level.size() + 3 <= 8 ? "GL_" + std::string(level) : "GL_LEVEL";
+}
+
 void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose) {
     scan.levels.clear();
-    bool in_level = false;
+    std::vector<lump_range> gl_blocks;
+    auto name_at = [&](int32_t i) {
+        return i < d.count() ? entry_name(d.entries[static_cast<std::size_t>(i)])
+                             : std::string_view();
+    };
     for (int32_t i = 0; i < d.count(); ++i) {
-        std::string_view n = entry_name(d.entries[static_cast<std::size_t>(i)]);
-        bool level_name = is_level_name(n);
-        // Only a level's end and a marker's test need it.
-        bool data_lump = (in_level || may_be_marker(n)) && is_level_lump(n);
-        if (in_level && (!data_lump || level_name)) {
-            close_range(scan.levels.back(), i - 1);
-            in_level = false;
-        }
-        if (level_name) {
-            lump_range level;
-            level.num = level_number(n);
-            level.start = i;
-            scan.levels.push_back(level);
-            in_level = true;
+        std::string_view n = name_at(i);
+        if (int32_t end = udmf_level_end(d, i); end >= 0) {
+            add_level(scan, n, i, end);
+            i = end;
             continue;
         }
-        if (data_lump || !may_be_marker(n)) continue;
+        if (starts_with_ignoring_case(n, "GL_") && is_gl_node_lump(name_at(i + 1))) {
+            lump_range block;
+            block.start = i;
+            while (is_gl_node_lump(name_at(i + 1))) ++i;
+            close_range(block, i);
+            gl_blocks.push_back(block);
+            continue;
+        }
+        if (is_level_name(n)) {
+            int32_t start = i;
+            while (belongs_to_level(name_at(i + 1))) ++i;
+            add_level(scan, n, start, i);
+            continue;
+        }
+        if (!may_be_marker(n) || is_level_lump(n)) continue;
         int digit = namespace_digit(n);
         mark_range(scan.patch_ranges, is_patch_start(n), is_patch_end(n), digit, i);
         mark_range(scan.flat_ranges, is_flat_start(n), is_flat_end(n), digit, i);
         mark_range(scan.sprite_ranges, is_sprite_start(n), is_sprite_end(n), digit, i);
     }
-    if (in_level) close_range(scan.levels.back(), d.count() - 1);
+    for (const lump_range& block : gl_blocks)
+        if (level_range* level = level_of_gl_block(scan, name_at(block.start), block.start))
+            level->gl = block;
 
     if (!verbose) return;
     if (!scan.levels.empty()) {

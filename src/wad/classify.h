@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,11 +25,19 @@ struct lump_range {
     bool empty() const { return start > end; }
 };
 
+// A level: its marker and the lumps that belong to it (the vanilla and
+// Hexen-format data lumps, or TEXTMAP to ENDMAP), with its GL nodes wherever
+// they stand in the file.
+struct level_range : lump_range {
+    std::string name;  // the marker's name
+    lump_range gl;     // GL_ marker and GL_VERT ... GL_PVS; empty when none
+};
+
 // What scan_wad finds in one input.  The range arrays are indexed by namespace
 // digit: 0 is the main namespace (S_START ... S_END), 1 to 3 the numbered
 // sub-namespaces (S1_START ... S1_END).
 struct wad_scan {
-    std::vector<lump_range> levels;
+    std::vector<level_range> levels;
     std::array<lump_range, 4> sprite_ranges;
     std::array<lump_range, 4> flat_ranges;
     std::array<lump_range, 4> patch_ranges;
@@ -65,6 +74,10 @@ bool is_flat_start(std::string_view name);
 bool is_flat_end(std::string_view name);
 bool is_marker(std::string_view name);       // any of the six above
 int namespace_digit(std::string_view name);  // the digit before the first '_', else 0
+
+// The marker of the GL nodes of the level `level`: GL_ and its name, or
+// GL_LEVEL when that would pass the eight characters of a lump name.
+std::string gl_marker_name(std::string_view level);
 
 // Finds the levels and namespace ranges of `d`; with `verbose`, lists them on
 // standard output.

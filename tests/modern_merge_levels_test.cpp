@@ -1,0 +1,182 @@
+// End-to-end: the level layouts of tools/make_modern_wads (UDMF, Hexen
+// format, GL nodes, E1M1 beside MAP11) merged into a small DOOM II base and
+// into freedoom2.wad, plainly and as an IWAD.  Every level an engine finds
+// in the base and then the patch, with all its lumps and GL nodes, is the
+// level it finds in the output; zdbsp builds the output's levels as the
+// patch's; /Z1 renames GL nodes with their level.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/doom_lumps.h"
+#include "support/engine_view.h"
+#include "support/run_dsda.h"
+#include "support/run_process.h"
+#include "support/run_tav.h"
+#include "support/temp_dir.h"
+#include "support/wad_builder.h"
+
+namespace {
+
+using namespace wadtest;
+
+const char* const freedoom2 = "/usr/share/games/doom/freedoom2.wad";
+
+// A DOOM II base of two rooms, MAP01 and MAP11.
+std::vector<lump> level_base() {
+    std::vector<lump> l;
+    for (const char* level : {"MAP01", "MAP11"}) {
+        std::vector<lump> room =
+            room_level(level, 512, "STARTAN3", "FLOOR4_8", {{256, 256, 90, 1}});
+        l.insert(l.end(), room.begin(), room.end());
+    }
+    return l;
+}
+
+struct level_case {
+    const char* layout;
+    bool freedoom;  // the base is freedoom2.wad, else level_base
+    bool iwad;      // with /I
+};
+
+void PrintTo(const level_case& c, std::ostream* os) {
+    *os << c.layout << (c.freedoom ? " into freedoom2.wad" : " into a small base")
+        << (c.iwad ? " as IWAD" : "");
+}
+
+struct merged {
+    temp_dir dir;
+    std::filesystem::path base, patch, out;
+    std::set<std::string> files_before;
+    tav_run run;
+};
+
+void merge_layout(const level_case& c, merged& m, const std::vector<std::string>& options = {}) {
+    process_run made = run_process({}, {TAV_MAKE_MODERN_WADS, m.dir.path.string()}, [] {});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    if (c.freedoom) {
+        m.base = freedoom2;
+    } else {
+        m.base = m.dir / "base.wad";
+        write_file(m.base, wad_bytes(level_base()));
+    }
+    m.patch = m.dir / c.layout;
+    m.out = m.dir / "out.WAD";
+    m.files_before = m.dir.files();
+    std::vector<std::string> args = options;
+    if (c.iwad) args.push_back("/I");
+    args.insert(args.end(), {m.base.string(), c.layout, "out"});
+    m.run = run_tav(m.dir.path, args);
+}
+
+std::set<std::string> level_names(const engine_view& v) {
+    std::set<std::string> names;
+    for (const auto& [name, lumps] : v.levels) names.insert(name);
+    return names;
+}
+
+// Each level with the names of its lumps, one a line.
+std::string level_listing(const std::map<std::string, std::vector<named_data>>& levels) {
+    std::string out;
+    for (const auto& [name, lumps] : levels) {
+        out += name + ":";
+        for (const named_data& l : lumps) out += " " + l.name;
+        out += "\n";
+    }
+    return out;
+}
+
+std::vector<level_case> level_cases() {
+    std::vector<level_case> cases;
+    for (const char* layout :
+         {"udmf_levels.wad", "hexen_level.wad", "gl_nodes.wad", "e1m1_and_map11.wad"})
+        for (bool freedoom : {false, true})
+            for (bool iwad : {false, true}) cases.push_back({layout, freedoom, iwad});
+    return cases;
+}
+
+class modern_merge_levels : public testing::TestWithParam<level_case> {
+  protected:
+    void SetUp() override {
+        if (GetParam().freedoom && !std::filesystem::exists(freedoom2))
+            GTEST_SKIP() << freedoom2 << " is missing";
+    }
+};
+
+TEST_P(modern_merge_levels, every_level_resolves_as_from_the_base_then_the_patch) {
+    merged m;
+    ASSERT_NO_FATAL_FAILURE(merge_layout(GetParam(), m));
+    ASSERT_EQ(m.run.exit_code, 0) << m.run.out << m.run.err;
+    std::set<std::string> files = m.files_before;
+    files.insert("out.WAD");
+    EXPECT_EQ(m.dir.files(), files);
+
+    engine_view want = view_of_files({m.base, m.patch});
+    engine_view got = view_of_files({m.out});
+    EXPECT_EQ(level_names(got), level_names(want)) << level_listing(got.levels);
+    view_scope levels;
+    levels.only = level_names(want);
+    EXPECT_EQ(first_difference(want, got, levels), "") << level_listing(got.levels);
+    // The summary counts levels, whatever their number of lumps.
+    EXPECT_NE(m.run.out.find("Merged " + std::to_string(want.levels.size()) + " LEVELS "),
+              std::string::npos)
+        << m.run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(layouts, modern_merge_levels, testing::ValuesIn(level_cases()),
+                         [](const testing::TestParamInfo<level_case>& run) {
+                             std::string n = run.param.layout;
+                             return n.substr(0, n.find('.')) +
+                                    (run.param.freedoom ? "_freedoom2" : "_small_base") +
+                                    (run.param.iwad ? "_iwad" : "");
+                         });
+
+// The node builder makes of the output's UDMF and Hexen-format levels what it
+// makes of the patch's.
+TEST(modern_merge_levels_in_zdbsp, output_levels_build_as_the_patch_levels_do) {
+    if (access(zdbsp_path, X_OK) != 0) GTEST_SKIP() << zdbsp_path << " is missing";
+    for (const char* layout : {"udmf_levels.wad", "hexen_level.wad"}) {
+        merged m;
+        ASSERT_NO_FATAL_FAILURE(merge_layout({layout, false, false}, m));
+        ASSERT_EQ(m.run.exit_code, 0) << layout << "\n" << m.run.out << m.run.err;
+        process_run from_patch = build_nodes(m.patch, m.dir / "patch_built.wad");
+        process_run from_out = build_nodes(m.out, m.dir / "out_built.wad");
+        ASSERT_EQ(from_patch.exit_code, 0) << from_patch.out << from_patch.err;
+        ASSERT_EQ(from_out.exit_code, 0) << layout << "\n" << from_out.out << from_out.err;
+        view_scope levels;
+        levels.only = level_names(view_of_files({m.patch}));
+        EXPECT_EQ(first_difference(view_of_files({m.dir / "patch_built.wad"}),
+                                   view_of_files({m.dir / "out_built.wad"}), levels),
+                  "")
+            << layout;
+    }
+}
+
+// With /Z1 the base's levels come first and the patch's MAP01 becomes MAP03
+// after the base's MAP01 and MAP11: its GL nodes are renamed with it.
+TEST(modern_merge_levels_renamed, gl_nodes_are_renamed_with_their_level) {
+    merged m;
+    ASSERT_NO_FATAL_FAILURE(merge_layout({"gl_nodes.wad", false, false}, m, {"/Z1"}));
+    ASSERT_EQ(m.run.exit_code, 0) << m.run.out << m.run.err;
+    engine_view patch = view_of_files({m.patch});
+    engine_view base = view_of_files({m.base});
+    engine_view out = view_of_files({m.out});
+    std::vector<named_data> want = patch.levels.at("MAP01");
+    for (named_data& l : want) {
+        if (l.name == "MAP01") l.name = "MAP03";
+        if (l.name == "GL_MAP01") l.name = "GL_MAP03";
+    }
+    std::map<std::string, std::vector<named_data>> levels = {
+        {"MAP01", base.levels.at("MAP01")}, {"MAP02", base.levels.at("MAP11")}, {"MAP03", want}};
+    levels["MAP02"].front().name = "MAP02";
+    EXPECT_TRUE(out.levels == levels) << level_listing(out.levels);
+    EXPECT_NE(m.run.out.find("Merged 3 LEVELS "), std::string::npos) << m.run.out;
+}
+
+}  // namespace
