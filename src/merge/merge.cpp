@@ -34,6 +34,7 @@ void merge_pass(run_state& run, wad_pass pass) {
     if (pass == wad_pass::levels) merge_levels(run);
     if (pass == wad_pass::texture_lumps) merge_texture_lumps(run);
     if (pass == wad_pass::other_lumps) merge_other_lumps(run);
+    if (pass == wad_pass::other_namespaces) merge_other_namespaces(run);
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ void merge_lump(run_state& run, std::string_view name, bool class_selected) {
     }
     for (wad_input* in : {first, second}) {
         if (!in) continue;
-        int32_t found = dir_find(name, in->dir);
+        // A lump inside a namespace (a HI_START picture named STBAR) is no game lump.
+        int32_t found = find_outside_namespaces(name, in->scan);
         if (found >= 0) {
             copy_lump(run, *in, found);
             return;

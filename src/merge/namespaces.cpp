@@ -2,14 +2,18 @@
 // base's lumps in base order (replaced by the patch's lump of the same name
 // when the class is selected and /N is not set), then the patch's new lumps;
 // patches and flats keep up to three numbered sub-ranges with their markers.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/prefetch.h"
 #include "common/progress.h"
 #include "merge/passes.h"
 #include "run/run_state.h"
+#include "wad/lump_name.h"
+#include "wad/name_index.h"
 
 namespace tav {
 
@@ -56,6 +60,10 @@ struct namespace_pass {
     const ranges& patch;
     bool selected;
     const namespace_texts& texts;
+    std::string_view key;
+    bool loose_too;  // a patch lump outside every namespace replaces a base lump too
+    name_index base_names;
+    name_index patch_names;
     int32_t origin = 0;  // output entry count when the lumps began
 
     int32_t grown() const { return run.out_wad.count() - origin; }
@@ -75,6 +83,10 @@ const ranges& ranges_of(const wad_scan& scan, namespace_kind kind) {
 
 std::string name_at(const wad_input& in, int32_t index) {
     return std::string(entry_name(in.dir.entries[static_cast<std::size_t>(index)]));
+}
+
+uint64_t key_of(const wad_input& in, int32_t index) {
+    return lump_name_key(entry_name(in.dir.entries[static_cast<std::size_t>(index)]));
 }
 
 // The name of a range's start marker.  A range that has an end marker but no
@@ -120,6 +132,14 @@ bool in_section(const ranges& r, int section, bool sub_ranges, int32_t i) {
     return !sub_ranges || !(inside(r[2], i) || inside(r[3], i));
 }
 
+// What section 1 walks: every block of the namespace, in file order.
+std::vector<lump_range> first_section(const wad_scan& scan, std::string_view key) {
+    std::vector<lump_range> walked;
+    for (const namespace_block& b : scan.blocks)
+        if (b.key == key) walked.push_back(b.inside);
+    return walked;
+}
+
 // Where a base walk takes entry i from: the patch's lump of that name when
 // it replaces the base's, else the base's own.
 struct lump_source {
@@ -129,16 +149,18 @@ struct lump_source {
 
 lump_source base_walk_source(namespace_pass& p, bool replace, int32_t i) {
     run_state& run = p.run;
-    const dir_entry& e = run.base_wad.dir.entries[static_cast<std::size_t>(i)];
-    int32_t j = replace ? dir_find_entry(e, run.patch_wad.dir) : -1;
+    int32_t j =
+        replace ? replacing_lump(run.patch_wad, p.patch_names,
+                                 entry_name(run.base_wad.dir.entries[static_cast<std::size_t>(i)]),
+                                 p.loose_too)
+                : -1;
     return j >= 0 ? lump_source{&run.patch_wad, j} : lump_source{&run.base_wad, i};
 }
 
 // A patch lump is new unless a namesake lies in the base's namespace, where
 // the base walk handled it.
 bool new_in_patch(namespace_pass& p, int32_t i) {
-    const dir_entry& e = p.run.patch_wad.dir.entries[static_cast<std::size_t>(i)];
-    return !inside(p.base[0], dir_find_entry(e, p.run.base_wad.dir));
+    return index_find(p.base_names, key_of(p.run.patch_wad, i)) < 0;
 }
 
 void base_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ranges) {
@@ -147,8 +169,7 @@ void base_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ran
     for (int32_t i = r.start; i <= r.end; ++i) {
         if (!in_section(p.base, section, sub_ranges, i)) continue;
         if (replace && i + 3 * step <= r.end)
-            dir_prefetch_entry(run.base_wad.dir.entries[static_cast<std::size_t>(i + 3 * step)],
-                               run.patch_wad.dir);
+            index_prefetch(p.patch_names, key_of(run.base_wad, i + 3 * step));
         if (i + 2 * step <= r.end) {
             lump_source later = base_walk_source(p, replace, i + 2 * step);
             prefetch(&later.in->dir.entries[static_cast<std::size_t>(later.index)]);
@@ -170,8 +191,7 @@ void patch_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ra
     for (int32_t i = r.start; i <= r.end; ++i) {
         if (!in_section(p.patch, section, sub_ranges, i)) continue;
         if (i + 2 * step <= r.end)
-            dir_prefetch_entry(run.patch_wad.dir.entries[static_cast<std::size_t>(i + 2 * step)],
-                               run.base_wad.dir);
+            index_prefetch(p.base_names, key_of(run.patch_wad, i + 2 * step));
         if (i + step <= r.end && new_in_patch(p, i + step)) prefetch_lump(run.patch_wad, i + step);
         if (!new_in_patch(p, i)) continue;
         copy_lump(run, run.patch_wad, i);
@@ -187,6 +207,64 @@ void walk_section(namespace_pass& p, const lump_range& base, const lump_range& p
     if (p.selected) patch_walk(p, patch, section, sub_ranges);
 }
 
+void walk_first_section(namespace_pass& p, bool sub_ranges) {
+    for (const lump_range& r : first_section(p.run.base_wad.scan, p.key))
+        base_walk(p, r, 1, sub_ranges);
+    if (p.selected)
+        for (const lump_range& r : first_section(p.run.patch_wad.scan, p.key))
+            patch_walk(p, r, 1, sub_ranges);
+}
+
+// The keys of the namespaces other than sprites, patches and flats, in the
+// order the base and then the patch first open them.
+std::vector<std::string> other_namespace_keys(const run_state& run) {
+    std::vector<std::string> keys;
+    for (const wad_input* in : {&run.base_wad, &run.patch_wad})
+        for (const namespace_block& b : in->scan.blocks)
+            if (b.key != "S" && b.key != "P" && b.key != "F" &&
+                std::find(keys.begin(), keys.end(), b.key) == keys.end())
+                keys.push_back(b.key);
+    return keys;
+}
+
+// A namespace's name in a progress line, with any '%' doubled for printf.
+std::string format_safe(std::string_view key) {
+    std::string out;
+    for (char c : key) out += c == '%' ? std::string("%%") : std::string(1, c);
+    return out;
+}
+
+void merge_other_namespace(run_state& run, const std::string& key) {
+    std::string shown = format_safe(key);
+    std::string progress = "Merged %-3d " + shown + "_ LUMPS: %8s          \r";
+    std::string summary = "Merged %d " + shown + "_ LUMPS  %8s         \n";
+    namespace_texts texts = {
+        {progress.c_str(), "", ""}, {progress.c_str(), "", ""}, summary.c_str()};
+    static const ranges no_ranges{};
+    namespace_pass p{run,
+                     no_ranges,
+                     no_ranges,
+                     true,
+                     texts,
+                     key,
+                     false,
+                     namespace_names(run.base_wad, key),
+                     namespace_names(run.patch_wad, key)};
+    // The markers as the base spells them when it has the namespace.
+    auto first_block = [&](const wad_input& in) {
+        return std::find_if(in.scan.blocks.begin(), in.scan.blocks.end(),
+                            [&](const namespace_block& b) { return b.key == key; });
+    };
+    bool in_base = first_block(run.base_wad) != run.base_wad.scan.blocks.end();
+    const wad_input& named = in_base ? run.base_wad : run.patch_wad;
+    auto first = first_block(named);
+    run.out_wad.add_marker(start_marker_name(named, first->inside));
+    p.origin = run.out_wad.count();
+    walk_first_section(p, false);
+    if (p.grown()) print_message(texts.summary, p.grown(), "         ");
+    run.out_wad.add_marker(name_at(named, first->inside.end + 1));
+}
+
 }  // namespace
 
 void merge_namespace(run_state& run, namespace_kind kind) {
@@ -197,14 +275,22 @@ void merge_namespace(run_state& run, namespace_kind kind) {
     bool selected = kind == namespace_kind::sprites   ? run.opts.sel_sprites
                     : kind == namespace_kind::patches ? run.opts.sel_patches
                                                       : run.opts.sel_flats;
-    namespace_pass p{run, ranges_of(run.base_wad.scan, kind), ranges_of(run.patch_wad.scan, kind),
-                     selected, texts};
+    std::string_view key = namespace_key(kind);
+    namespace_pass p{run,
+                     ranges_of(run.base_wad.scan, kind),
+                     ranges_of(run.patch_wad.scan, kind),
+                     selected,
+                     texts,
+                     key,
+                     true,
+                     namespace_names(run.base_wad, key),
+                     namespace_names(run.patch_wad, key)};
     if (p.base[0].empty() && p.patch[0].empty()) return;
 
     add_start_marker(p, 0);
     if (sub_ranges) add_start_marker(p, 1);
     p.origin = run.out_wad.count();
-    walk_section(p, p.base[0], p.patch[0], 1, sub_ranges);
+    walk_first_section(p, sub_ranges);
     if (sub_ranges) {
         for (int k = 2; k <= 3; ++k) {
             add_end_marker(p, k - 1);
@@ -216,6 +302,54 @@ void merge_namespace(run_state& run, namespace_kind kind) {
     if (p.grown()) print_message(texts.summary, p.grown(), "         ");
     if (sub_ranges) add_end_marker(p, 3);
     add_end_marker(p, 0);
+}
+
+void merge_other_namespaces(run_state& run) {
+    for (const std::string& key : other_namespace_keys(run)) merge_other_namespace(run, key);
+}
+
+name_index namespace_names(const wad_input& in, std::string_view key) {
+    name_index names;
+    // Backwards, so that each name keeps its last entry, the one engines find.
+    for (auto b = in.scan.blocks.rbegin(); b != in.scan.blocks.rend(); ++b) {
+        if (b->key != key) continue;
+        if (names.slots.empty()) index_reserve(names, in.scan.block_of.size());
+        for (int32_t i = b->inside.end; i >= b->inside.start; --i)
+            index_add_first(names, key_of(in, i), i);
+    }
+    return names;
+}
+
+int32_t replacing_lump(const wad_input& patch, const name_index& patch_names, std::string_view name,
+                       bool loose_too) {
+    int32_t j = index_find(patch_names, lump_name_key(name));
+    if (j < 0 && loose_too) j = find_outside_namespaces(name, patch.scan);
+    return j;
+}
+
+std::vector<char> loose_lumps_taken(const run_state& run) {
+    std::vector<char> taken(run.patch_wad.scan.block_of.size(), 0);
+    if (run.opts.new_only) return taken;
+    for (namespace_kind kind :
+         {namespace_kind::sprites, namespace_kind::patches, namespace_kind::flats}) {
+        bool selected = kind == namespace_kind::sprites   ? run.opts.sel_sprites
+                        : kind == namespace_kind::patches ? run.opts.sel_patches
+                                                          : run.opts.sel_flats;
+        if (!selected) continue;
+        std::string_view key = namespace_key(kind);
+        name_index patch_names = namespace_names(run.patch_wad, key);
+        for (const namespace_block& b : run.base_wad.scan.blocks) {
+            if (b.key != key) continue;
+            for (int32_t i = b.inside.start; i <= b.inside.end; ++i) {
+                std::string_view name =
+                    entry_name(run.base_wad.dir.entries[static_cast<std::size_t>(i)]);
+                int32_t j = replacing_lump(run.patch_wad, patch_names, name, true);
+                if (j >= 0 && run.patch_wad.scan.block_of[static_cast<std::size_t>(j)] < 0)
+                    taken[static_cast<std::size_t>(j)] = 1;
+            }
+        }
+    }
+    return taken;
 }
 
 }  // namespace tav

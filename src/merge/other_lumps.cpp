@@ -32,20 +32,17 @@ name_index index_of(const wad_input& in, const std::vector<int32_t>& lumps) {
 
 }  // namespace
 
-std::vector<int32_t> unclassed_lumps(const wad_input& in) {
-    std::vector<char> in_namespace(static_cast<std::size_t>(in.dir.count()), 0);
-    for (const auto* ranges : {&in.scan.sprite_ranges, &in.scan.patch_ranges, &in.scan.flat_ranges})
-        for (const lump_range& r : *ranges)
-            for (int32_t i = r.start; !r.empty() && i <= r.end; ++i)
-                in_namespace[static_cast<std::size_t>(i)] = 1;
+std::vector<int32_t> unclassed_lumps(const wad_input& in, const std::vector<char>& taken) {
+    std::vector<char> in_level(static_cast<std::size_t>(in.dir.count()), 0);
     // A level's lumps go with it, whatever their names.
     for (const level_range& level : in.scan.levels)
         for (const lump_range* r : {static_cast<const lump_range*>(&level), &level.gl})
             for (int32_t i = r->start; !r->empty() && i <= r->end; ++i)
-                in_namespace[static_cast<std::size_t>(i)] = 1;
+                in_level[static_cast<std::size_t>(i)] = 1;
     std::vector<int32_t> lumps;
     for (int32_t i = 0; i < in.dir.count(); ++i) {
-        if (in_namespace[static_cast<std::size_t>(i)]) continue;
+        auto at = static_cast<std::size_t>(i);
+        if (in_level[at] || in.scan.block_of[at] >= 0 || (at < taken.size() && taken[at])) continue;
         std::string_view n = entry_name(in.dir.entries[static_cast<std::size_t>(i)]);
         if (is_marker(n) || is_level_name(n) || is_level_lump(n) || is_texture_lump(n) ||
             in_catalogue(n))
@@ -58,7 +55,7 @@ std::vector<int32_t> unclassed_lumps(const wad_input& in) {
 void merge_other_lumps(run_state& run) {
     if (!run.opts.keep_others) return;
     std::vector<int32_t> base = unclassed_lumps(run.base_wad);
-    std::vector<int32_t> patch = unclassed_lumps(run.patch_wad);
+    std::vector<int32_t> patch = unclassed_lumps(run.patch_wad, loose_lumps_taken(run));
     name_index base_names = index_of(run.base_wad, base);
     name_index patch_names = index_of(run.patch_wad, patch);
     auto name_of = [](const wad_input& in, int32_t i) {
@@ -92,7 +89,8 @@ void report_unclassed_lumps(const run_state& run) {
     if (run.opts.keep_others) return;
     constexpr std::size_t listed = 20;
     for (const wad_input* in : {&run.base_wad, &run.patch_wad}) {
-        std::vector<int32_t> lumps = unclassed_lumps(*in);
+        std::vector<int32_t> lumps = unclassed_lumps(
+            *in, in == &run.patch_wad ? loose_lumps_taken(run) : std::vector<char>{});
         if (lumps.empty()) continue;
         std::string names;
         for (std::size_t i = 0; i < lumps.size() && i < listed; ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "wad/catalogue.h"
+#include "wad/name_index.h"
 
 namespace tav {
 
@@ -34,8 +35,9 @@ void merge_catalogue_group(run_state& run, catalogue_group group);
 void merge_levels(run_state& run);
 
 // The entries of `in` that belong to no class, in file order: not in the
-// catalogue, no marker, no level or namespace lump, no texture lump.
-std::vector<int32_t> unclassed_lumps(const wad_input& in);
+// catalogue, no marker, no level or namespace lump, no texture lump, and not
+// flagged in `taken` (see loose_lumps_taken).
+std::vector<int32_t> unclassed_lumps(const wad_input& in, const std::vector<char>& taken = {});
 
 // With /K, the lumps of no class: the base's in base order, each replaced by
 // the patch's lump of its name (unless /N), then the patch's new ones.
@@ -46,5 +48,25 @@ void report_unclassed_lumps(const run_state& run);
 
 // The sprite, patch or flat namespace: markers, lumps, progress and summary.
 void merge_namespace(run_state& run, namespace_kind kind);
+
+// Every other namespace (C_START colour maps, HI_START, TX_START, ...), each
+// once in the order the base and then the patch open them: the base's lumps
+// in order, each replaced by the patch's of its name (unless /N), then the
+// patch's new ones, between the markers as the base spells them.
+void merge_other_namespaces(run_state& run);
+
+// The lumps of the namespace `key` of `in`, by name: each name's last entry
+// in the namespace's blocks.
+name_index namespace_names(const wad_input& in, std::string_view key);
+
+// The patch lump that takes the place of a base namespace lump `name`: the
+// patch's own of that name in the namespace, else, with `loose_too`, its
+// first one outside every namespace; -1 for none.
+int32_t replacing_lump(const wad_input& patch, const name_index& patch_names, std::string_view name,
+                       bool loose_too);
+
+// Per patch entry: whether the sprite, patch or flat pass takes it, a lump
+// outside every namespace, in place of a base lump of its name.
+std::vector<char> loose_lumps_taken(const run_state& run);
 
 }  // namespace tav

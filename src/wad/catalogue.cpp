@@ -63,6 +63,7 @@ std::optional<catalogue_group> walked_group(wad_pass pass) {
         case wad_pass::sprites:
         case wad_pass::patches:
         case wad_pass::flats:
+        case wad_pass::other_namespaces:
             break;
     }
     return std::nullopt;
@@ -85,6 +86,7 @@ std::optional<namespace_kind> written_namespace(wad_pass pass) {
         case wad_pass::sounds2:
         case wad_pass::graphics:
         case wad_pass::other_lumps:
+        case wad_pass::other_namespaces:
             break;
     }
     return std::nullopt;

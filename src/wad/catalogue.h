@@ -46,13 +46,24 @@ enum class wad_pass {
     sprites,
     patches,
     flats,
+    other_namespaces,  // C_START colour maps, HI_START, TX_START, ...
 };
 
 // The order of the passes, which is the order of the lumps in the WAD.
 inline constexpr wad_pass pass_order[] = {
-    wad_pass::lumps,       wad_pass::levels,  wad_pass::texture_lumps, wad_pass::midi,
-    wad_pass::sounds1,     wad_pass::musics,  wad_pass::sounds2,       wad_pass::graphics,
-    wad_pass::other_lumps, wad_pass::sprites, wad_pass::patches,       wad_pass::flats,
+    wad_pass::lumps,
+    wad_pass::levels,
+    wad_pass::texture_lumps,
+    wad_pass::midi,
+    wad_pass::sounds1,
+    wad_pass::musics,
+    wad_pass::sounds2,
+    wad_pass::graphics,
+    wad_pass::other_lumps,
+    wad_pass::sprites,
+    wad_pass::patches,
+    wad_pass::flats,
+    wad_pass::other_namespaces,
 };
 
 // The catalogue group a pass walks; none for the other passes.

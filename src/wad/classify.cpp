@@ -38,15 +38,17 @@ const marker_names& markers_of(namespace_kind kind, bool start) {
     return all_markers[static_cast<int>(kind)][start ? 0 : 1];
 }
 
-// A name is a marker of a kind when the first occurrence of the suffix ends the
-// name and one of the kind's four marker names occurs in it.
-bool is_marker_of(std::string_view n, std::string_view suffix, const marker_names& names) {
-    if (!n.ends_with(suffix)) return false;
-    std::size_t at = n.find(suffix);
-    if (at + suffix.size() != n.size()) return false;
-    for (const char* m : names)
-        if (n.find(m) != std::string_view::npos) return true;
-    return false;
+// A marker of the kind with `letter`: the main namespace's (S_START,
+// SS_START) or a numbered sub-range's (S1_START to S3_START).
+bool is_marker_of(std::string_view n, std::string_view suffix, char letter) {
+    std::string_view key = marker_key(n, suffix);
+    return (key.size() == 1 && key[0] == letter) ||
+           (key.size() == 2 && key[0] == letter && key[1] >= '1' && key[1] <= '3');
+}
+
+bool is_sub_range_key(std::string_view key) {
+    return key.size() == 2 && (key[0] == 'S' || key[0] == 'P' || key[0] == 'F') && key[1] >= '1' &&
+           key[1] <= '3';
 }
 
 // Every marker name ends in _START or _END: most names are passed over by
@@ -65,14 +67,68 @@ void open_range(lump_range& r, int32_t digit, int32_t first) {
     r.start = first;
 }
 
-// Applies a namespace marker at entry i to the ranges of its kind.
+// Applies a sub-range marker at entry i to the ranges of its kind.
 void mark_range(std::array<lump_range, 4>& ranges, bool is_start, bool is_end, int digit,
                 int32_t i) {
-    // Only digits 0 to 3 have a record; a marker such as 9_S_END touches none.
-    if (digit > 3 || !(is_start || is_end)) return;
+    if (digit < 1 || digit > 3 || !(is_start || is_end)) return;
     if (is_end) close_range(ranges[static_cast<std::size_t>(digit)], i - 1);
     if (is_start) open_range(ranges[static_cast<std::size_t>(digit)], digit, i + 1);
 }
+
+std::array<lump_range, 4>* ranges_of_key(wad_scan& scan, std::string_view key) {
+    if (key == "S") return &scan.sprite_ranges;
+    if (key == "P") return &scan.patch_ranges;
+    if (key == "F") return &scan.flat_ranges;
+    return nullptr;
+}
+
+// The namespace blocks, read marker by marker.  One block is open at a time,
+// as engines read them: inside it, only its own end marker and the numbered
+// sub-range markers count.
+struct block_reader {
+    wad_scan& scan;
+    std::string open_key;
+    int32_t open_at = -1;  // index of the open block's start marker
+
+    void close(int32_t from, int32_t end_marker) {
+        lump_range inside;
+        inside.start = from;
+        close_range(inside, end_marker - 1);
+        auto b = static_cast<int32_t>(scan.blocks.size());
+        for (int32_t j = std::max(from - 1, 0); j <= end_marker; ++j)
+            if (int32_t& of = scan.block_of[static_cast<std::size_t>(j)]; of < 0) of = b;
+        if (auto* ranges = ranges_of_key(scan, open_key); ranges && (*ranges)[0].empty())
+            (*ranges)[0] = inside;
+        scan.blocks.push_back({open_key, inside});
+        open_key.clear();
+        open_at = -1;
+    }
+
+    void marker(std::string_view n, int32_t i) {
+        int digit = namespace_digit(n);
+        mark_range(scan.patch_ranges, is_patch_start(n), is_patch_end(n), digit, i);
+        mark_range(scan.flat_ranges, is_flat_start(n), is_flat_end(n), digit, i);
+        mark_range(scan.sprite_ranges, is_sprite_start(n), is_sprite_end(n), digit, i);
+        std::string_view end = marker_key(n, "_END");
+        if (open_at >= 0) {
+            if (end == open_key) close(open_at + 1, i);
+            return;
+        }
+        if (std::string_view start = marker_key(n, "_START");
+            !start.empty() && !is_sub_range_key(start)) {
+            open_key = start;
+            open_at = i;
+            return;
+        }
+        // An S, P or F end marker with no block before it closes one that
+        // runs from the first entry.
+        auto* ranges = ranges_of_key(scan, end);
+        if (ranges && (*ranges)[0].empty() && (*ranges)[0].start == 0) {
+            open_key = end;
+            close(0, i);
+        }
+    }
+};
 
 // Hexen-format levels hold their scripts beside the vanilla data lumps.
 constexpr std::string_view script_lumps[] = {"BEHAVIOR", "SCRIPTS"};
@@ -169,23 +225,43 @@ bool is_level_lump(std::string_view n) {
     return false;
 }
 
+std::string_view namespace_key(namespace_kind kind) {
+    switch (kind) {
+        case namespace_kind::sprites:
+            return "S";
+        case namespace_kind::patches:
+            return "P";
+        case namespace_kind::flats:
+            break;
+    }
+    return "F";
+}
+
+std::string_view marker_key(std::string_view n, std::string_view suffix) {
+    if (n.size() <= suffix.size() || !n.ends_with(suffix)) return {};
+    std::string_view prefix = n.substr(0, n.size() - suffix.size());
+    if (prefix.size() == 2 && prefix[0] == prefix[1] && prefix[0] >= 'A' && prefix[0] <= 'Z')
+        return prefix.substr(0, 1);
+    return prefix;
+}
+
 bool is_sprite_start(std::string_view n) {
-    return is_marker_of(n, "_START", markers_of(namespace_kind::sprites, true));
+    return is_marker_of(n, "_START", 'S');
 }
 bool is_sprite_end(std::string_view n) {
-    return is_marker_of(n, "_END", markers_of(namespace_kind::sprites, false));
+    return is_marker_of(n, "_END", 'S');
 }
 bool is_patch_start(std::string_view n) {
-    return is_marker_of(n, "_START", markers_of(namespace_kind::patches, true));
+    return is_marker_of(n, "_START", 'P');
 }
 bool is_patch_end(std::string_view n) {
-    return is_marker_of(n, "_END", markers_of(namespace_kind::patches, false));
+    return is_marker_of(n, "_END", 'P');
 }
 bool is_flat_start(std::string_view n) {
-    return is_marker_of(n, "_START", markers_of(namespace_kind::flats, true));
+    return is_marker_of(n, "_START", 'F');
 }
 bool is_flat_end(std::string_view n) {
-    return is_marker_of(n, "_END", markers_of(namespace_kind::flats, false));
+    return is_marker_of(n, "_END", 'F');
 }
 
 bool is_marker(std::string_view n) {
@@ -206,6 +282,9 @@ std::string gl_marker_name(std::string_view level) {
 
 void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose) {
     scan.levels.clear();
+    scan.blocks.clear();
+    scan.block_of.assign(static_cast<std::size_t>(d.count()), -1);
+    block_reader blocks{scan, {}, -1};
     std::vector<lump_range> gl_blocks;
     auto name_at = [&](int32_t i) {
         return i < d.count() ? entry_name(d.entries[static_cast<std::size_t>(i)])
@@ -233,11 +312,14 @@ void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose) {
             continue;
         }
         if (!may_be_marker(n) || is_level_lump(n)) continue;
-        int digit = namespace_digit(n);
-        mark_range(scan.patch_ranges, is_patch_start(n), is_patch_end(n), digit, i);
-        mark_range(scan.flat_ranges, is_flat_start(n), is_flat_end(n), digit, i);
-        mark_range(scan.sprite_ranges, is_sprite_start(n), is_sprite_end(n), digit, i);
+        blocks.marker(n, i);
     }
+    scan.loose_names = {};
+    index_reserve(scan.loose_names, d.entries.size());
+    for (int32_t i = 0; i < d.count(); ++i)
+        if (scan.block_of[static_cast<std::size_t>(i)] < 0)
+            index_add_first(scan.loose_names,
+                            lump_name_key(entry_name(d.entries[static_cast<std::size_t>(i)])), i);
     for (const lump_range& block : gl_blocks)
         if (level_range* level = level_of_gl_block(scan, name_at(block.start), block.start))
             level->gl = block;
@@ -254,6 +336,10 @@ void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose) {
     list_ranges("Patch", scan.patch_ranges);
     list_ranges("Flat", scan.flat_ranges);
     list_ranges("Sprite", scan.sprite_ranges);
+}
+
+int32_t find_outside_namespaces(std::string_view name, const wad_scan& scan) {
+    return index_find(scan.loose_names, lump_name_key(name));
 }
 
 }  // namespace tav

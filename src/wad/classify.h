@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wad/name_index.h"
 #include "wad/wdir.h"
 
 namespace tav {
@@ -33,14 +34,26 @@ struct level_range : lump_range {
     lump_range gl;     // GL_ marker and GL_VERT ... GL_PVS; empty when none
 };
 
+// One block of a namespace: the entries between an XX_START marker and the
+// XX_END marker after it.  `key` names the namespace as engines unite its
+// blocks: the markers' prefix, a doubled letter taken once (SS_START and
+// S_START both open "S").
+struct namespace_block {
+    std::string key;
+    lump_range inside;  // without the markers
+};
+
 // What scan_wad finds in one input.  The range arrays are indexed by namespace
-// digit: 0 is the main namespace (S_START ... S_END), 1 to 3 the numbered
-// sub-namespaces (S1_START ... S1_END).
+// digit: 0 is the main namespace's first block (S_START ... S_END), 1 to 3 the
+// numbered sub-namespaces (S1_START ... S1_END).
 struct wad_scan {
     std::vector<level_range> levels;
     std::array<lump_range, 4> sprite_ranges;
     std::array<lump_range, 4> flat_ranges;
     std::array<lump_range, 4> patch_ranges;
+    std::vector<namespace_block> blocks;  // of every namespace, in file order
+    std::vector<int32_t> block_of;        // per entry: the block it lies in or marks, else -1
+    name_index loose_names;               // the first entry of each name outside every block
 };
 
 // The data lumps of a vanilla level, in their order after its name lump.
@@ -53,6 +66,9 @@ inline constexpr int32_t level_lump_count = 1 + static_cast<int32_t>(std::size(l
 
 enum class namespace_kind { sprites, patches, flats };
 
+// The key of a kind's blocks: "S", "P" or "F".
+std::string_view namespace_key(namespace_kind kind);
+
 // The name of a namespace marker: the main range's (`digit` 0: S_START,
 // S_END) or a numbered sub-range's (1 to 3: S1_START ... S3_END).
 const char* marker_name(namespace_kind kind, int digit, bool start);
@@ -62,7 +78,14 @@ inline bool has_sub_ranges(namespace_kind kind) {
     return kind != namespace_kind::sprites;
 }
 
-// The predicates take a terminated name of at most 8 characters.
+// The namespace that a marker name opens (`suffix` "_START") or closes
+// ("_END"): the prefix before the suffix, a doubled letter taken once; empty
+// when the name does not end in the suffix.
+std::string_view marker_key(std::string_view name, std::string_view suffix);
+
+// The predicates take a terminated name of at most 8 characters.  A sprite
+// marker is exactly S_START, SS_START, S1_START to S3_START (and the same
+// with _END); the patch and flat markers likewise with P and F.
 bool is_level_name(std::string_view name);  // ExMy or MAPxx
 int level_number(std::string_view name);    // 0 when no level name
 bool is_level_lump(std::string_view name);  // THINGS, VERTEXES, ... BLOCKMAP
@@ -79,8 +102,11 @@ int namespace_digit(std::string_view name);  // the digit before the first '_', 
 // GL_LEVEL when that would pass the eight characters of a lump name.
 std::string gl_marker_name(std::string_view level);
 
-// Finds the levels and namespace ranges of `d`; with `verbose`, lists them on
-// standard output.
+// Finds the levels and namespace ranges and blocks of `d`; with `verbose`,
+// lists the levels and ranges on standard output.
 void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose);
+
+// The first entry named `name` that lies in no namespace block, or -1.
+int32_t find_outside_namespaces(std::string_view name, const wad_scan& scan);
 
 }  // namespace tav

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -44,7 +45,7 @@ TEST(is_level_lump, compares_over_the_listed_names_length) {
         EXPECT_FALSE(is_level_lump(n)) << n;
 }
 
-TEST(marker_predicates, suffix_must_end_the_name_and_a_marker_name_occur) {
+TEST(marker_predicates, only_the_exact_marker_names_count) {
     struct {
         const char* name;
         bool sprite_start, sprite_end, patch_start, patch_end, flat_start, flat_end;
@@ -56,7 +57,10 @@ TEST(marker_predicates, suffix_must_end_the_name_and_a_marker_name_occur) {
         {"F3_END", 0, 0, 0, 0, 0, 1, 3},   {"P1_START", 0, 0, 1, 0, 0, 0, 1},
         {"PP_END", 0, 0, 0, 1, 0, 0, 0},   {"s_start", 0, 0, 0, 0, 0, 0, 0},
         {"S_END", 0, 1, 0, 0, 0, 0, 0},    {"MAP01", 0, 0, 0, 0, 0, 0, 0},
-        {"9_S_END", 0, 1, 0, 0, 0, 0, 9},
+        {"9_S_END", 0, 0, 0, 0, 0, 0, 9},  {"DS_START", 0, 0, 0, 0, 0, 0, 0},
+        {"DS_END", 0, 0, 0, 0, 0, 0, 0},   {"XS_START", 0, 0, 0, 0, 0, 0, 0},
+        {"FF1_END", 0, 0, 0, 0, 0, 0, 1},  {"PP_START", 0, 0, 1, 0, 0, 0, 0},
+        {"F_END", 0, 0, 0, 0, 0, 1, 0},    {"FFF_END", 0, 0, 0, 0, 0, 0, 0},
     };
     for (auto c : cases) {
         EXPECT_EQ(is_sprite_start(c.name), c.sprite_start) << c.name;
@@ -192,6 +196,83 @@ TEST(scan_wad, doubled_markers_count_and_digits_beyond_3_touch_nothing) {
     for (int k = 1; k < 4; ++k) EXPECT_TRUE(s.sprite_ranges[static_cast<std::size_t>(k)].empty());
 }
 
+TEST(scan_wad, every_block_of_every_namespace_in_file_order) {
+    struct block {
+        std::string key;
+        int32_t start, end;
+        bool operator==(const block&) const = default;
+    };
+    struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<block> blocks;
+        int32_t first_flat_start, first_flat_end;
+    } cases[] = {
+        {"two flat blocks",
+         {"FF_START", "A", "FF_END", "X", "FF_START", "B", "FF_END"},
+         {{"F", 1, 1}, {"F", 5, 5}},
+         1,
+         1},
+        {"doubled and single spellings are one namespace",
+         {"F_START", "A", "F_END", "FF_START", "B", "C", "FF_END"},
+         {{"F", 1, 1}, {"F", 4, 5}},
+         1,
+         1},
+        {"other prefixes are namespaces of their own",
+         {"C_START", "M", "C_END", "HI_START", "STBAR", "HI_END", "DS_START", "DSX", "DS_END"},
+         {{"C", 1, 1}, {"HI", 4, 4}, {"DS", 7, 7}},
+         0,
+         -1},
+        {"inside a block only its own end marker closes it",
+         {"TX_START", "S_START", "A", "S_END", "TX_END"},
+         {{"TX", 1, 3}},
+         0,
+         -1},
+        {"sub-range markers stay inside their block",
+         {"F_START", "F1_START", "A", "F1_END", "F_END"},
+         {{"F", 1, 3}},
+         1,
+         3},
+        {"a start without an end opens no block", {"A_START", "X", "Y"}, {}, 0, -1},
+        {"an end without a start closes a flat block from the first entry",
+         {"X", "F_END", "F_END"},
+         {{"F", 0, 0}},
+         0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wad_scan s;
+        wad_dir d = dir_of(c.names);
+        scan_wad(d, s, false);
+        std::vector<block> got;
+        for (const namespace_block& b : s.blocks)
+            got.push_back({b.key, b.inside.start, b.inside.end});
+        EXPECT_EQ(got, c.blocks);
+        EXPECT_EQ(s.flat_ranges[0].start, c.first_flat_start);
+        EXPECT_EQ(s.flat_ranges[0].end, c.first_flat_end);
+        // Each entry belongs to the block it lies in or marks; a name is
+        // found outside namespaces only where no block holds it.
+        ASSERT_EQ(s.block_of.size(), c.names.size());
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            int32_t in = -1;
+            for (std::size_t b = 0; b < c.blocks.size(); ++b)
+                if (static_cast<int32_t>(i) >= std::max(c.blocks[b].start - 1, 0) &&
+                    static_cast<int32_t>(i) <= c.blocks[b].end + 1 && in < 0)
+                    in = static_cast<int32_t>(b);
+            EXPECT_EQ(s.block_of[i], in) << c.names[i];
+            int32_t loose = find_outside_namespaces(c.names[i], s);
+            if (in < 0) {
+                EXPECT_LE(loose, static_cast<int32_t>(i)) << c.names[i];
+                EXPECT_GE(loose, 0) << c.names[i];
+            }
+            if (loose >= 0) {
+                EXPECT_EQ(s.block_of[static_cast<std::size_t>(loose)], -1);
+            }
+        }
+    }
+}
+
 TEST(scan_wad, verbose_listing) {
     wad_scan s;
     testing::internal::CaptureStdout();
@@ -280,6 +361,7 @@ TEST(pass_order, writes_each_group_and_namespace_once_in_the_order_of_the_wad) {
         {wad_pass::sprites, {}, namespace_kind::sprites},
         {wad_pass::patches, {}, namespace_kind::patches},
         {wad_pass::flats, {}, namespace_kind::flats},
+        {wad_pass::other_namespaces, {}, {}},
     };
     ASSERT_EQ(std::size(pass_order), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
