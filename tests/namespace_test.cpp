@@ -196,4 +196,80 @@ TEST(namespaces, progress_and_summary_texts) {
     }
 }
 
+TEST(namespaces, every_block_and_every_prefix_as_engines_read_them) {
+    struct {
+        const char* what;
+        names base, patch;
+        std::vector<std::string> args;
+        names expected;
+    } cases[] = {
+        {"every flat block of the patch counts",
+         {"F_START", "A", "F_END"},
+         {"FF_START", "B", "FF_END", "FF_START", "C", "FF_END"},
+         {},
+         {"F_START", "A=b:A", "B=p:B", "C=p:C", "F_END"}},
+        {"every flat block of the base counts, and the patch replaces in any",
+         {"F_START", "A", "F_END", "FF_START", "B", "FF_END"},
+         {"F_START", "B", "F_END"},
+         {},
+         {"F_START", "A=b:A", "B=p:B", "F_END"}},
+        {"a DS block holds no sprites",
+         {"S_START", "TROOA1", "S_END"},
+         {"DS_START", "DSNOTES", "DS_END"},
+         {},
+         {"S_START", "TROOA1=b:TROOA1", "S_END", "DS_START", "DSNOTES=p:DSNOTES", "DS_END"}},
+        {"a lump inside a namespace is no game lump",
+         {"STBAR", "DSPISTOL"},
+         {"HI_START", "STBAR", "HI_END", "DS_START", "DSPISTOL", "DS_END"},
+         {},
+         {"DSPISTOL=b:DSPISTOL", "STBAR=b:STBAR", "HI_START", "STBAR=p:STBAR", "HI_END", "DS_START",
+          "DSPISTOL=p:DSPISTOL", "DS_END"}},
+        {"other namespaces merge by name, under the base's markers",
+         {"C_START", "M1", "M2", "C_END"},
+         {"CC_START", "M2", "M3", "CC_END"},
+         {},
+         {"C_START", "M1=b:M1", "M2=p:M2", "M3=p:M3", "C_END"}},
+        {"with /N the base's lumps of other namespaces stay",
+         {"C_START", "M1", "M2", "C_END"},
+         {"CC_START", "M2", "M3", "CC_END"},
+         {"/N"},
+         {"C_START", "M1=b:M1", "M2=b:M2", "M3=p:M3", "C_END"}},
+        {"a namespace only the patch has keeps the patch's markers",
+         {},
+         {"VX_START", "TAVVA0", "VX_END"},
+         {},
+         {"VX_START", "TAVVA0=p:TAVVA0", "VX_END"}},
+        {"other namespaces follow the flats, the base's first, each once",
+         {"TX_START", "T1", "TX_END", "F_START", "FL", "F_END", "TX_START", "T2", "TX_END"},
+         {"HI_START", "H", "HI_END", "TX_START", "T3", "T1", "TX_END"},
+         {},
+         {"F_START", "FL=b:FL", "F_END", "TX_START", "T1=p:T1", "T2=b:T2", "T3=p:T3", "TX_END",
+          "HI_START", "H=p:H", "HI_END"}},
+        {"a loose patch lump replacing a base flat is written once",
+         {"F_START", "X", "F_END"},
+         {"X"},
+         {"/K"},
+         {"F_START", "X=p:X", "F_END"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        result r = merge(c.base, c.patch, c.args);
+        ASSERT_EQ(r.run.exit_code, 0) << r.run.out << r.run.err;
+        EXPECT_EQ(r.out, c.expected);
+        // No lump of a namespace, and no loose lump a namespace took, is of no class.
+        EXPECT_FALSE(contains(r.run.out, "belong to no class")) << r.run.out;
+        EXPECT_FALSE(contains(r.run.out, "OTHER LUMPS")) << r.run.out;
+    }
+}
+
+TEST(namespaces, other_namespaces_print_progress_and_a_summary) {
+    result r = merge({"C_START", "M1", "C_END"}, {"HI_START", "H1", "H2", "HI_END"});
+    ASSERT_EQ(r.run.exit_code, 0);
+    EXPECT_TRUE(contains(r.run.out, "Merged 1 C_ LUMPS" + std::string(2 + 9 + 9, ' ') + "\n"))
+        << r.run.out;
+    EXPECT_TRUE(contains(r.run.out, "Merged 2 HI_ LUMPS" + std::string(2 + 9 + 9, ' ') + "\n"))
+        << r.run.out;
+    EXPECT_TRUE(contains(r.run.err, "Merged 2   HI_ LUMPS:       H2          \r")) << r.run.err;
+}
+
 }  // namespace
