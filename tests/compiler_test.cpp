@@ -654,7 +654,8 @@ TEST(compile_reader, an_included_file_starts_in_its_includers_section) {
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(names_of(d.wad()), (names{"ENDOOM", "DEMO1", "DEMO3", "D_RUNNIN"}));
     EXPECT_TRUE(contains(r.out, "Info: Control lines read sucessfully: 5\n")) << r.out;
-    EXPECT_TRUE(contains(r.out, "Warning: INCLUDE is not a LUMPS name; no lump made\n")) << r.out;
+    // INCLUDE is a lump of no class, which a [LUMPS] line asks for.
+    EXPECT_TRUE(contains(r.out, "Warning: LUMPS\\INCLUDE.LMP not made\n")) << r.out;
     // Each file counts its own lines.
     EXPECT_TRUE(contains(r.out,
                          "Warning: extra data following resource info in line #1\n"
@@ -946,7 +947,8 @@ TEST(compile_names, a_name_dos_cannot_spell_is_looked_for_under_its_file_name) {
     EXPECT_TRUE(d.exists("SPRITES/VILE$1.BMP"));
 }
 
-TEST(compile_names, names_a_section_cannot_use_are_listed_and_warned_about) {
+// With /C, the classes alone: a name outside the catalogue makes no lump.
+TEST(compile_names, with_c_names_a_section_cannot_use_are_listed_and_warned_about) {
     struct {
         const char* control;
         const char* warnings;
@@ -972,7 +974,7 @@ TEST(compile_names, names_a_section_cannot_use_are_listed_and_warned_about) {
         SCOPED_TRACE(c.control);
         control_dir d(c.control);
         d.put("E.TXT", "e");
-        auto r = d.run({"/V"});
+        auto r = d.run({"/V", "/C"});
         ASSERT_EQ(r.exit_code, 0) << r.out;
         EXPECT_TRUE(contains(r.out, c.warnings)) << r.out;
         EXPECT_EQ(occurrences(r.out, "Warning:"), occurrences(c.warnings, "Warning:")) << r.out;
@@ -983,7 +985,7 @@ TEST(compile_names, names_a_section_cannot_use_are_listed_and_warned_about) {
 
 TEST(compile_names, an_unusable_graphic_still_draws_its_sign_and_warns_only_when_built) {
     control_dir d("[GRAPHICS]\nNOTAGFX = HI\n");
-    auto r = d.run();
+    auto r = d.run({"/C"});
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(contains(r.out, "Warning: NOTAGFX is not a GRAPHICS name; no lump made\n"))
         << r.out;
@@ -991,7 +993,7 @@ TEST(compile_names, an_unusable_graphic_still_draws_its_sign_and_warns_only_when
     EXPECT_TRUE(d.wad().entries.empty());
 
     control_dir off("[GRAPHICS]\nNOTAGFX = HI\n");
-    auto skipped = off.run({"-G"});
+    auto skipped = off.run({"/C", "-G"});
     ASSERT_EQ(skipped.exit_code, 0) << skipped.out;
     EXPECT_FALSE(contains(skipped.out, "Warning")) << skipped.out;
     EXPECT_FALSE(off.exists("GRAPHICS"));

@@ -53,9 +53,9 @@ void PrintTo(const game& g, std::ostream* os) {
 
 const game games[] = {
     {"doom2", "/usr/share/games/doom/freedoom2.wad", "doom2.wad", true, "D_RUNNIN", "D_STALKS",
-     "DOOM 2"},
+     "Freedoom: Phase 2"},
     {"doom1", "/usr/share/games/doom/freedoom1.wad", "doom.wad", false, "D_E1M1", "D_E1M2",
-     "Ultimate DOOM"},
+     "Freedoom: Phase 1"},
 };
 
 // Names the IWADs lack, for the new textures and the patch.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/doom_lumps.h"
+#include "support/no_class.h"
 #include "support/run_engine.h"
 #include "support/run_tav.h"
 #include "support/texture_lumps.h"
@@ -224,6 +225,9 @@ std::vector<wanted> expected_directory(const inputs& in) {
     add_named(out, in, catalogue_musics);
     add_named(out, in, catalogue_sounds2);
     add_named(out, in, catalogue_graphics);
+    for (const parsed_wad* w : {&in.base, &in.patch})
+        for (const entry* e : no_class(*w))
+            out.push_back({e->name, e, w == &in.base ? "base" : "patch"});
     add_namespace(out, in, {"S_START"}, "S_START", "S_END", "SS_START", "SS_END", {"S_END"});
     add_namespace(out, in, {"P_START", "P1_START"}, "P1_START", "P1_END", "PP_START", "PP_END",
                   {"P1_END", "P_END"});
@@ -374,8 +378,9 @@ TEST_P(freedoom_iwad, output_plays_the_demo_in_the_engine) {
     engine_run r = play_demo(iwad, m.dir / "home");
     EXPECT_NE(r.exit_code, 124) << "the engine did not end within its time";
     EXPECT_TRUE(r.timed_demo()) << "standard error:\n" << r.err << "\nstandard output:\n" << r.out;
-    // It played the game that the link names.
-    EXPECT_TRUE(contains(r.out, GetParam().doom2 ? "DOOM 2" : "Ultimate DOOM")) << r.out;
+    // Freedoom's own FREEDOOM lump, kept, names the game.
+    EXPECT_TRUE(contains(r.out, GetParam().doom2 ? "Freedoom: Phase 2" : "Freedoom: Phase 1"))
+        << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(bases, freedoom_iwad, testing::ValuesIn(games),

@@ -50,15 +50,18 @@ names contents(const merged& m) {
 
 using wadtest::contains;
 
+// The lumps of no class (UNLISTED, OTHER) belong to no class to select.
 TEST(merge, catalogue_lumps_follow_the_class_rule) {
     struct {
         std::vector<std::string> args;
         names expected;
     } cases[] = {
-        {{}, {"PLAYPAL=patch", "ENDOOM=new"}},
-        {{"/N"}, {"PLAYPAL=base", "ENDOOM=new"}},
-        {{"-L"}, {"PLAYPAL=base"}},
-        {{"+W"}, {"PLAYPAL=base"}},
+        {{}, {"PLAYPAL=patch", "ENDOOM=new", "UNLISTED=x", "OTHER=y"}},
+        {{"/N"}, {"PLAYPAL=base", "ENDOOM=new", "UNLISTED=x", "OTHER=y"}},
+        {{"-L"}, {"PLAYPAL=base", "UNLISTED=x", "OTHER=y"}},
+        {{"+W"}, {"PLAYPAL=base", "UNLISTED=x", "OTHER=y"}},
+        {{"/C"}, {"PLAYPAL=patch", "ENDOOM=new"}},
+        {{"/C", "-L"}, {"PLAYPAL=base"}},
     };
     for (auto& c : cases) {
         merged m = merge({{"PLAYPAL", "base"}, {"UNLISTED", "x"}},
@@ -79,11 +82,11 @@ TEST(merge, lumps_are_written_back_to_back_with_the_directory_last) {
     EXPECT_EQ(m.out.entries[2].offset, 17);
 }
 
-TEST(merge, inputs_without_known_lumps_give_a_bare_header) {
+TEST(merge, with_c_inputs_without_known_lumps_give_a_bare_header) {
     wadtest::temp_dir t;
     wadtest::write_file(t / "a.wad", wadtest::wad_bytes({{"JUNK", "1"}}));
     wadtest::write_file(t / "b.wad", wadtest::wad_bytes({{"MORE", "2"}}));
-    auto r = wadtest::run_tav(t.path, {"a", "b", "c"});
+    auto r = wadtest::run_tav(t.path, {"/C", "a", "b", "c"});
     ASSERT_EQ(r.exit_code, 0);
     EXPECT_EQ(wadtest::read_file(t / "c.WAD"), std::string("PWAD\0\0\0\0\x0c\0\0\0", 12));
 }

@@ -1,20 +1,21 @@
 // End-to-end tests of the lumps of no class (DEHACKED, MAPINFO, a CREDITS
-// text, ...): reported and left out by default, written with /K right after
-// the graphics, and compiled from [LUMPS] lines with /K.
+// text, ...): written right after the graphics, the base's then the patch's,
+// as an engine stacks the two files; reported and left out with /C, the
+// classes alone; compiled from [LUMPS] lines, as new names of the other
+// catalogue sections are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/no_class.h"
 #include "support/resource_files.h"
 #include "support/run_engine.h"
 #include "support/run_tav.h"
@@ -22,9 +23,6 @@
 #include "support/wad_builder.h"
 
 namespace {
-
-// The names the merge takes, by pass.
-#include "lump_catalogue.inc"
 
 namespace fs = std::filesystem;
 using wadtest::contains;
@@ -121,7 +119,7 @@ const char* const patch_warning =
     "Warning: 4 lumps of patch.WAD belong to no class and were left out: "
     "ANIMATED, MAPINFO, M_BAR, DEHACKED\n";
 
-TEST(other_lumps, each_input_with_some_draws_one_warning_and_the_output_lacks_them) {
+TEST(other_lumps, with_c_each_input_with_some_draws_one_warning_and_the_output_lacks_them) {
     const names bare_base = without(base_lumps, base_others);
     const names bare_patch = without(patch_lumps, patch_others);
     struct {
@@ -138,8 +136,8 @@ TEST(other_lumps, each_input_with_some_draws_one_warning_and_the_output_lacks_th
          "DEHACKED, MAPINFO, CREDITS, M_FOO\n"},
     };
     for (const auto& c : cases) {
-        merged bare = merge(bare_base, bare_patch, {}, {}, c.base_arg);
-        merged m = merge(c.base, c.patch, {}, {}, c.base_arg);
+        merged bare = merge(bare_base, bare_patch, {"/C"}, {}, c.base_arg);
+        merged m = merge(c.base, c.patch, {"/C"}, {}, c.base_arg);
         ASSERT_EQ(bare.run.exit_code, 0) << c.what << "\n" << bare.run.out;
         ASSERT_EQ(m.run.exit_code, 0) << c.what << "\n" << m.run.out;
         ASSERT_FALSE(bare.bytes.empty()) << c.what;
@@ -151,7 +149,7 @@ TEST(other_lumps, each_input_with_some_draws_one_warning_and_the_output_lacks_th
     }
 }
 
-TEST(other_lumps, the_warning_names_the_first_20) {
+TEST(other_lumps, with_c_the_warning_names_the_first_20) {
     struct {
         int count;
         const char* tail;  // after the 20th name
@@ -165,7 +163,7 @@ TEST(other_lumps, the_warning_names_the_first_20) {
             if (i > 20) continue;
             listed += (i > 1 ? ", " : "") + name;
         }
-        merged m = merge(base, {"ENDOOM"});
+        merged m = merge(base, {"ENDOOM"}, {"/C"});
         ASSERT_EQ(m.run.exit_code, 0) << m.run.out;
         std::string line = "Warning: " + std::to_string(c.count) +
                            " lumps of base.WAD belong to no class and were left out: " + listed +
@@ -195,20 +193,39 @@ names with_others(const std::string& winner, const names& others) {
     return out;
 }
 
-TEST(other_lumps, k_writes_them_after_the_graphics_base_first_replaced_in_place) {
-    const names replaced = {"DEHACKED=p", "MAPINFO=p",  "CREDITS=b",
+TEST(other_lumps, they_are_written_after_the_graphics_base_then_patch) {
+    const names both = {"DEHACKED=b", "MAPINFO=b", "CREDITS=b", "M_FOO=b",
+                        "ANIMATED=p", "MAPINFO=p", "M_BAR=p",   "DEHACKED=p"};
+    const char* const both_progress =
+        "Merged 1 OTHER LUMPS: DEHACKED        \r"
+        "Merged 2 OTHER LUMPS:  MAPINFO        \r"
+        "Merged 3 OTHER LUMPS:  CREDITS        \r"
+        "Merged 4 OTHER LUMPS:    M_FOO        \r"
+        "Merged 5 OTHER LUMPS: ANIMATED        \r"
+        "Merged 6 OTHER LUMPS:  MAPINFO        \r"
+        "Merged 7 OTHER LUMPS:    M_BAR        \r"
+        "Merged 8 OTHER LUMPS: DEHACKED        \r"
+        "Merged 1   SPRITES";
+    // With /N the patch's MAPINFO and DEHACKED, names the base has, stay out.
+    const names new_only = {"DEHACKED=b", "MAPINFO=b",  "CREDITS=b",
                             "M_FOO=b",    "ANIMATED=p", "M_BAR=p"};
+    const char* const new_only_progress =
+        "Merged 4 OTHER LUMPS:    M_FOO        \r"
+        "Merged 5 OTHER LUMPS: ANIMATED        \r"
+        "Merged 6 OTHER LUMPS:    M_BAR        \r"
+        "Merged 1   SPRITES";
     struct {
         names args;
         std::optional<std::string> env;
         names want;
+        const char* progress;
+        int count;
     } cases[] = {
-        {{"/K"}, {}, with_others("p", replaced)},
-        {{}, "/K", with_others("p", replaced)},
-        {{"/K", "/N"},
-         {},
-         with_others("b",
-                     {"DEHACKED=b", "MAPINFO=b", "CREDITS=b", "M_FOO=b", "ANIMATED=p", "M_BAR=p"})},
+        {{}, {}, with_others("p", both), both_progress, 8},
+        {{"/K"}, {}, with_others("p", both), both_progress, 8},
+        {{}, "/K", with_others("p", both), both_progress, 8},
+        {{"/N"}, {}, with_others("b", new_only), new_only_progress, 6},
+        {{"/K", "/N"}, {}, with_others("b", new_only), new_only_progress, 6},
     };
     for (const auto& c : cases) {
         std::string label = testing::PrintToString(c.args) + " TAV=" + c.env.value_or("");
@@ -216,44 +233,41 @@ TEST(other_lumps, k_writes_them_after_the_graphics_base_first_replaced_in_place)
         ASSERT_EQ(m.run.exit_code, 0) << label << "\n" << m.run.out;
         EXPECT_EQ(shown(m.out), c.want) << label;
         EXPECT_FALSE(contains(m.run.out, "belong to no class")) << label << "\n" << m.run.out;
-        EXPECT_TRUE(contains(
-            m.run.out, "Merged 6 OTHER LUMPS" + std::string(2 + 8 + 9, ' ') + "\nMerged 2 SPRITES"))
+        EXPECT_FALSE(contains(m.run.out, "not understood")) << label << "\n" << m.run.out;
+        EXPECT_TRUE(contains(m.run.out, "Merged " + std::to_string(c.count) + " OTHER LUMPS" +
+                                            std::string(2 + 8 + 9, ' ') + "\nMerged 2 SPRITES"))
             << label << "\n"
             << m.run.out;
-        EXPECT_TRUE(contains(m.run.err,
-                             "Merged 1 OTHER LUMPS: DEHACKED        \r"
-                             "Merged 2 OTHER LUMPS:  MAPINFO        \r"
-                             "Merged 3 OTHER LUMPS:  CREDITS        \r"
-                             "Merged 4 OTHER LUMPS:    M_FOO        \r"
-                             "Merged 5 OTHER LUMPS: ANIMATED        \r"
-                             "Merged 6 OTHER LUMPS:    M_BAR        \r"
-                             "Merged 1   SPRITES"))
-            << label << "\n"
-            << m.run.err;
+        EXPECT_TRUE(contains(m.run.err, c.progress)) << label << "\n" << m.run.err;
     }
 }
 
-TEST(other_lumps, k_takes_the_lump_data_unchanged_and_without_others_adds_nothing) {
-    merged kept = merge(base_lumps, patch_lumps, {"/K"});
+TEST(other_lumps, the_lump_data_is_unchanged_and_without_others_c_changes_nothing) {
+    merged kept = merge(base_lumps, patch_lumps);
     ASSERT_EQ(kept.run.exit_code, 0) << kept.run.out;
-    const wadtest::entry* credits = wadtest::find_entry(kept.out, "CREDITS");
-    ASSERT_NE(credits, nullptr);
-    EXPECT_EQ(credits->data, "b:CREDITS");
+    for (const auto& [name, data] :
+         {std::pair<const char*, const char*>{"CREDITS", "b:CREDITS"}, {"M_BAR", "p:M_BAR"}}) {
+        const wadtest::entry* e = wadtest::find_entry(kept.out, name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->data, data);
+    }
 
     names base = without(base_lumps, base_others), patch = without(patch_lumps, patch_others);
     merged plain = merge(base, patch);
-    merged k = merge(base, patch, {"/K"});
-    ASSERT_EQ(k.run.exit_code, 0) << k.run.out;
-    EXPECT_EQ(k.bytes, plain.bytes);
-    EXPECT_EQ(k.run.out, plain.run.out);
-    EXPECT_FALSE(contains(k.run.err, "OTHER")) << k.run.err;
+    merged c = merge(base, patch, {"/C"});
+    ASSERT_EQ(c.run.exit_code, 0) << c.run.out;
+    EXPECT_EQ(c.bytes, plain.bytes);
+    EXPECT_EQ(c.run.out, plain.run.out);
+    EXPECT_FALSE(contains(c.run.err, "OTHER")) << c.run.err;
+    EXPECT_FALSE(contains(plain.run.err, "OTHER")) << plain.run.err;
 }
 
-TEST(other_lumps, usage_lists_k) {
+TEST(other_lumps, usage_lists_c) {
     temp_dir t;
     tav_run r = run_tav(t.path, {});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(contains(r.out, "\n /K Keep lumps of no class\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "\n /C Classes only - lumps of no class left out\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "/K")) << r.out;
     EXPECT_TRUE(t.files().empty());
 }
 
@@ -301,9 +315,9 @@ void compile_mod(compiled& c, names args) {
     c.out = parse_wad(read_file(c.t / "out.WAD"));
 }
 
-TEST(other_lumps_compile, without_k_lumps_names_outside_the_catalogue_make_no_lump) {
+TEST(other_lumps_compile, with_c_lumps_names_outside_the_catalogue_make_no_lump) {
     compiled c;
-    ASSERT_NO_FATAL_FAILURE(compile_mod(c, {}));
+    ASSERT_NO_FATAL_FAILURE(compile_mod(c, {"/C"}));
     EXPECT_EQ(wadtest::names_of(c.mod),
               (names{"ENDOOM", "TITLEPIC", "SS_START", "TROOA1", "SS_END"}));
     for (const char* name : {"MAPINFO", "DEHACKED"}) {
@@ -322,26 +336,43 @@ TEST(other_lumps_compile, without_k_lumps_names_outside_the_catalogue_make_no_lu
               (names{"PLAYPAL", "ENDOOM", "TITLEPIC", "SS_START", "TROOA1", "SS_END"}));
 }
 
-TEST(other_lumps_compile, with_k_a_catalogue_name_of_another_class_still_warns) {
-    temp_dir t;
-    write_file(t / "base.wad", wadtest::wad_bytes({}));
-    write_file(t / "MOD.RES", "[LUMPS]\nTITLEPIC (X.LMP)\nDEHACKED (X.LMP)\n");
-    write_file(t / "X.LMP", "bytes");
-    tav_run r = run_tav(t.path, {"/K", "base", "MOD.RES", "out"});
-    ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_TRUE(contains(r.out, "Warning: TITLEPIC is not a LUMPS name; no lump made\n")) << r.out;
-    EXPECT_FALSE(contains(r.out, "DEHACKED is not")) << r.out;
-    EXPECT_EQ(wadtest::names_of(parse_wad(read_file(t / "MOD.WAD"))), (names{"DEHACKED"}));
+TEST(other_lumps_compile, a_catalogue_name_of_another_class_still_warns) {
+    struct {
+        const char* section;
+        const char* other_class;  // a catalogue name of another class
+        const char* made;         // a new name, made into a lump
+    } cases[] = {
+        {"LUMPS", "TITLEPIC", "DEHACKED"},
+        {"SOUNDS", "D_RUNNIN", "DPNEW"},
+        {"MUSICS", "DSPISTOL", "D_NEW"},
+        {"GRAPHICS", "PLAYPAL", "M_NEW"},
+    };
+    for (const auto& c : cases) {
+        temp_dir t;
+        write_file(t / "base.wad", wadtest::wad_bytes({}));
+        write_file(t / "MOD.RES", std::string("[") + c.section + "]\n" + c.other_class +
+                                      " (X.LMP)\n" + c.made + " (X.LMP)\n");
+        write_file(t / "X.LMP",
+                   wadtest::bmp_bytes(wadtest::make_image(2, 2, [](int, int) { return 1; }), ""));
+        tav_run r = run_tav(t.path, {"base", "MOD.RES", "out"});
+        ASSERT_EQ(r.exit_code, 0) << c.section << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, std::string("Warning: ") + c.other_class + " is not a " +
+                                        c.section + " name; no lump made\n"))
+            << r.out;
+        EXPECT_FALSE(contains(r.out, std::string(c.made) + " is not")) << r.out;
+        EXPECT_EQ(wadtest::names_of(parse_wad(read_file(t / "MOD.WAD"))), (names{c.made}))
+            << c.section;
+    }
 }
 
-TEST(other_lumps_compile, with_k_they_are_imported_raw_after_the_graphics_and_merged) {
+TEST(other_lumps_compile, they_are_imported_raw_after_the_midi_lumps_and_merged) {
     compiled c;
-    ASSERT_NO_FATAL_FAILURE(compile_mod(c, {"/K"}));
+    ASSERT_NO_FATAL_FAILURE(compile_mod(c, {}));
     ASSERT_EQ(wadtest::names_of(c.mod),
-              (names{"ENDOOM", "TITLEPIC", "MAPINFO", "DEHACKED", "SS_START", "TROOA1", "SS_END"}));
+              (names{"ENDOOM", "MAPINFO", "DEHACKED", "TITLEPIC", "SS_START", "TROOA1", "SS_END"}));
     EXPECT_EQ(c.mod.entries[0].data, endoom_bytes);
-    EXPECT_EQ(c.mod.entries[2].data, mapinfo_text);
-    EXPECT_EQ(c.mod.entries[3].data, dehacked_text);
+    EXPECT_EQ(c.mod.entries[1].data, mapinfo_text);
+    EXPECT_EQ(c.mod.entries[2].data, dehacked_text);
     for (const auto& e : c.mod.entries) EXPECT_EQ(e.offset % 4, 0) << e.name << " at " << e.offset;
 
     EXPECT_FALSE(contains(c.run.out, "is not a LUMPS name")) << c.run.out;
@@ -349,7 +380,7 @@ TEST(other_lumps_compile, with_k_they_are_imported_raw_after_the_graphics_and_me
         c.run.err, "Inserted 1   OTHER LUMPS:  MAPINFO\rInserted 2   OTHER LUMPS: DEHACKED\r"))
         << c.run.err;
     EXPECT_TRUE(contains(c.run.out, "Info: Inserted 2 OTHER LUMPS" + std::string(2 + 8 + 10, ' ') +
-                                        "\nInfo: Inserted 1 SPRITES"))
+                                        "\nInfo: Inserted 1 GRAPHICS"))
         << c.run.out;
 
     // The merge keeps them too: the base's CREDITS first, then the patch's.
@@ -367,42 +398,64 @@ TEST(other_lumps_compile, with_k_they_are_imported_raw_after_the_graphics_and_me
     EXPECT_FALSE(contains(c.run.out, "belong to no class")) << c.run.out;
 }
 
+// New names under [SOUNDS] (a WAVE file made a sound; DP names raw),
+// [MUSICS] and [GRAPHICS] follow their class's catalogue names, in the order
+// of the control file; with /C they make no lump.
+TEST(other_lumps_compile, new_sound_music_and_graphic_names_follow_their_class) {
+    const std::string samples = "\x80\x90\xa0";
+    const std::string pc_sound = std::string("\0\0\3\0\1\2\3", 7);
+    const std::string music = "MUS\x1a new";
+    for (bool classes_only : {false, true}) {
+        temp_dir t;
+        write_file(t / "base.wad", wadtest::wad_bytes({}));
+        write_file(t / "MOD.RES",
+                   "[SOUNDS]\nDSZAP (Z.WAV)\nDSPISTOL (Z.WAV)\nDPZAP (Z.LMP)\nDSBANG (Z.WAV)\n"
+                   "[MUSICS]\nD_ZED (M.MUS)\nD_RUNNIN (M.MUS)\n"
+                   "[GRAPHICS]\nM_ZED (G.BMP)\nTITLEPIC (G.BMP)\n");
+        write_file(t / "Z.WAV", wadtest::wave_file(samples));
+        write_file(t / "Z.LMP", pc_sound);
+        write_file(t / "M.MUS", music);
+        write_file(
+            t / "G.BMP",
+            wadtest::bmp_bytes(wadtest::make_image(3, 2, [](int x, int y) { return x + y; }), ""));
+        names args = {"base", "MOD.RES", "out"};
+        if (classes_only) args.insert(args.begin(), "/C");
+        tav_run r = run_tav(t.path, args);
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        parsed_wad mod = parse_wad(read_file(t / "MOD.WAD"));
+        // The music lies between the two sound groups.
+        names want = {"DSPISTOL", "D_RUNNIN", "D_ZED",    "DSZAP",
+                      "DPZAP",    "DSBANG",   "TITLEPIC", "M_ZED"};
+        if (classes_only) want = {"DSPISTOL", "D_RUNNIN", "TITLEPIC"};
+        EXPECT_EQ(wadtest::names_of(mod), want) << classes_only;
+        for (const char* name : {"DSZAP", "DPZAP", "DSBANG", "D_ZED", "M_ZED"}) {
+            std::string warned = std::string(name) + " is not a ";
+            EXPECT_EQ(contains(r.out, warned), classes_only) << name << "\n" << r.out;
+        }
+        if (classes_only) continue;
+        EXPECT_EQ(wadtest::find_entry(mod, "DSZAP")->data, wadtest::sound_lump(samples));
+        EXPECT_EQ(wadtest::find_entry(mod, "DSZAP")->data,
+                  wadtest::find_entry(mod, "DSPISTOL")->data);
+        EXPECT_EQ(wadtest::find_entry(mod, "DPZAP")->data, pc_sound);
+        EXPECT_EQ(wadtest::find_entry(mod, "D_ZED")->data, music);
+        EXPECT_EQ(wadtest::find_entry(mod, "M_ZED")->data,
+                  wadtest::find_entry(mod, "TITLEPIC")->data);
+        for (const char* line : {"Info: Inserted 1 SOUNDS", "Info: Inserted 3 SOUNDS",
+                                 "Info: Inserted 2 MUSICS", "Info: Inserted 2 GRAPHICS"})
+            EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+        // The merge keeps the new names among the lumps of no class.
+        parsed_wad out = parse_wad(read_file(t / "out.WAD"));
+        EXPECT_EQ(wadtest::names_of(out), (names{"DSPISTOL", "D_RUNNIN", "TITLEPIC", "D_ZED",
+                                                 "DSZAP", "DPZAP", "DSBANG", "M_ZED"}));
+    }
+}
+
 // Real data: Freedoom's IWAD keeps its own lumps of no class (FREEDOOM, which
 // tells the engine which game it plays, and its DEHACKED patch).
 
 const char* const freedoom2 = "/usr/share/games/doom/freedoom2.wad";
 
-// The entries of `w` of no class, found without the program's code: outside
-// the levels and the namespaces, no marker, no catalogue or texture lump.
-std::vector<const wadtest::entry*> no_class(const parsed_wad& w) {
-    std::set<std::string> known = {"TEXTURE1", "TEXTURE2", "TEXTURE3", "PNAMES"};
-    for (auto group : {std::span<const char* const>(catalogue_lumps),
-                       std::span<const char* const>(catalogue_midi),
-                       std::span<const char* const>(catalogue_sounds1),
-                       std::span<const char* const>(catalogue_sounds2),
-                       std::span<const char* const>(catalogue_musics),
-                       std::span<const char* const>(catalogue_graphics)})
-        known.insert(group.begin(), group.end());
-    const std::set<std::string> level_data = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
-                                              "SEGS",   "SSECTORS", "NODES",    "SECTORS",
-                                              "REJECT", "BLOCKMAP"};
-    const std::regex level_name("MAP[0-9][0-9]|E[0-9]M[0-9]");
-    std::vector<const wadtest::entry*> out;
-    bool in_level = false, in_namespace = false;
-    for (const auto& e : w.entries) {
-        if (std::regex_match(e.name, level_name)) {
-            in_level = true;
-            continue;
-        }
-        if (in_level && level_data.contains(e.name)) continue;
-        in_level = false;
-        bool main_marker = e.name.find_first_of("123") == std::string::npos;  // not P1_START
-        if (is_marker_name(e.name) && main_marker) in_namespace = e.name.ends_with("_START");
-        if (is_marker_name(e.name) || in_namespace || known.contains(e.name)) continue;
-        out.push_back(&e);
-    }
-    return out;
-}
+using wadtest::no_class;
 
 std::vector<std::pair<std::string, std::string>> named_data(const parsed_wad& w) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -431,39 +484,46 @@ tav_run merge_freedoom(const temp_dir& t, names args) {
     return run_tav(t.path, args);
 }
 
-TEST_F(other_lumps_freedoom, k_keeps_the_iwads_lumps_and_the_patchs_replace_in_place) {
-    temp_dir plain_dir, kept_dir;
+TEST_F(other_lumps_freedoom, the_iwads_lumps_are_kept_and_the_patchs_follow) {
+    temp_dir plain_dir, kept_dir, classes_dir;
     tav_run plain = merge_freedoom(plain_dir, {});
     tav_run kept = merge_freedoom(kept_dir, {"/K"});
-    ASSERT_EQ(plain.exit_code, 0) << plain.out << plain.err;
-    ASSERT_EQ(kept.exit_code, 0) << kept.out << kept.err;
+    tav_run classes = merge_freedoom(classes_dir, {"/C"});
+    for (const tav_run* r : {&plain, &kept, &classes})
+        ASSERT_EQ(r->exit_code, 0) << r->out << r->err;
     parsed_wad base = parse_wad(read_file(freedoom2));
-    parsed_wad without_k = parse_wad(read_file(plain_dir / "out.WAD"));
-    parsed_wad with_k = parse_wad(read_file(kept_dir / "out.WAD"));
+    std::string plain_bytes = read_file(plain_dir / "out.WAD");
+    parsed_wad out = parse_wad(plain_bytes);
+    parsed_wad classes_only = parse_wad(read_file(classes_dir / "out.WAD"));
+    EXPECT_EQ(read_file(kept_dir / "out.WAD"), plain_bytes) << "/K changed the output";
+    EXPECT_EQ(kept.out, plain.out);
 
-    // The base's lumps of no class in base order, its DEHACKED the patch's.
+    // The base's lumps of no class in base order, then the patch's, its
+    // DEHACKED after Freedoom's.
     std::vector<const wadtest::entry*> others = no_class(base);
     names other_names;
     std::vector<std::pair<std::string, std::string>> block;
     for (const wadtest::entry* e : others) {
         other_names.push_back(e->name);
-        block.emplace_back(e->name, e->name == "DEHACKED" ? new_dehacked : e->data);
+        block.emplace_back(e->name, e->data);
     }
     ASSERT_TRUE(std::set<std::string>(other_names.begin(), other_names.end()).contains("FREEDOOM"))
         << freedoom2 << " has no FREEDOOM lump";
     ASSERT_TRUE(wadtest::find_entry(base, "DEHACKED")) << freedoom2 << " has no DEHACKED lump";
+    block.emplace_back("DEHACKED", new_dehacked);
     block.emplace_back("MAPINFO", new_mapinfo);
 
-    // With /K: the output without /K with that block before the sprites.
-    auto want = named_data(without_k);
+    // The output with /C with that block before the sprites.
+    auto want = named_data(classes_only);
     auto sprites =
         std::find_if(want.begin(), want.end(), [](const auto& e) { return e.first == "S_START"; });
     ASSERT_NE(sprites, want.end());
     want.insert(sprites, block.begin(), block.end());
-    EXPECT_TRUE(named_data(with_k) == want) << "the output with /K differs";
-    EXPECT_EQ(with_k.ident, "IWAD");
+    EXPECT_TRUE(named_data(out) == want) << "the output differs";
+    EXPECT_EQ(out.ident, "IWAD");
+    EXPECT_FALSE(contains(plain.out, "belong to no class")) << plain.out;
 
-    // Without /K the warning names them.
+    // With /C the warning names them.
     std::string listed;
     for (std::size_t i = 0; i < other_names.size() && i < 20; ++i)
         listed += (i ? ", " : "") + other_names[i];
@@ -471,19 +531,18 @@ TEST_F(other_lumps_freedoom, k_keeps_the_iwads_lumps_and_the_patchs_replace_in_p
                        "/usr/share/games/doom/freedoom2.WAD" +
                        " belong to no class and were left out: " + listed +
                        (other_names.size() > 20 ? ", ..." : "") + "\n";
-    EXPECT_TRUE(contains(plain.out, line)) << line << plain.out;
-    EXPECT_TRUE(contains(plain.out,
+    EXPECT_TRUE(contains(classes.out, line)) << line << classes.out;
+    EXPECT_TRUE(contains(classes.out,
                          "Warning: 2 lumps of patch.WAD belong to no class and were left out: "
                          "DEHACKED, MAPINFO\n"))
-        << plain.out;
-    EXPECT_FALSE(contains(kept.out, "belong to no class")) << kept.out;
+        << classes.out;
 }
 
-TEST_F(other_lumps_freedoom, k_output_plays_the_first_demo) {
+TEST_F(other_lumps_freedoom, output_plays_the_first_demo) {
     if (std::string missing = wadtest::engine_missing(); !missing.empty())
         GTEST_SKIP() << "engine test skipped: " << missing << " is missing";
     temp_dir t;
-    tav_run r = merge_freedoom(t, {"/K"});
+    tav_run r = merge_freedoom(t, {});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     fs::create_directory(t / "game");
     fs::create_directory(t / "home");

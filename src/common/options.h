@@ -21,7 +21,7 @@ struct options {
     bool sel_flats = true;     // F
 
     bool verbose = false;        // /V
-    bool keep_others = false;    // /K: lumps of no class are written too
+    bool classes_only = false;   // /C: lumps of no class are left out
     bool new_only = false;       // /N, /X: no replacements
     bool write_iwad = false;     // /I
     bool short_markers = false;  // /1, /I, /X: FF_END becomes F_END

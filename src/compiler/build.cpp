@@ -48,8 +48,8 @@ std::vector<std::string> level_names() {
 
 // Warns once for each entry of `table` whose name is not among `usable`:
 // such a line is recorded and listed, but no lump is made of it.
-// With `others_kept` (/K), names outside the catalogue are usable too: they
-// are lumps of their own.
+// With `others_kept` (no /C), names outside the catalogue are usable too:
+// they are lumps of their own.
 void warn_unusable(const res_table& table, const std::vector<std::string_view>& usable,
                    const char* section, bool others_kept = false) {
     name_index known;
@@ -101,6 +101,42 @@ group_texts texts_of(catalogue_group g) {
     return {"Inserted %-3d GRAPHICS: %8s\r", "Info: Inserted %d GRAPHICS  %s          \n"};
 }
 
+// The table whose lines the names of a group are imported from.
+const res_table& table_of(const build& b, catalogue_group g) {
+    const res_tables& t = b.c.tables;
+    switch (g) {
+        case catalogue_group::lumps:
+        case catalogue_group::midi:
+            return t.lumps;
+        case catalogue_group::sounds1:
+        case catalogue_group::sounds2:
+            return t.sounds;
+        case catalogue_group::musics:
+            return t.musics;
+        case catalogue_group::graphics:
+            break;
+    }
+    return t.graphics;
+}
+
+// The names of a class's lines outside the catalogue, in upper case, each
+// once, in control-file order; none with /C.  They are lumps the control
+// file asked for, imported after the class's catalogue names: for LUMPS
+// after the MIDI group, for SOUNDS after the second group.
+std::vector<std::string> new_names(const build& b, catalogue_group g) {
+    std::vector<std::string> names;
+    bool last_of_class = g == catalogue_group::midi || g == catalogue_group::sounds2 ||
+                         g == catalogue_group::musics || g == catalogue_group::graphics;
+    if (b.c.opts.classes_only || !last_of_class) return names;
+    const res_table& table = table_of(b, g);
+    for (int32_t i = 0; i < table.count(); ++i) {
+        const std::string& name = table.entries[static_cast<std::size_t>(i)].name;
+        if (name.size() > 8 || in_catalogue(name) || find_res_entry(name, table) != i) continue;
+        names.push_back(upper_case(name));
+    }
+    return names;
+}
+
 void import_catalogue_lump(build& b, catalogue_group g, const std::string& name) {
     res_tables& t = b.c.tables;
     switch (g) {
@@ -133,23 +169,24 @@ void warn_after(build& b, catalogue_group g) {
     res_tables& t = b.c.tables;
     switch (g) {
         case catalogue_group::lumps:
-            // With /K the names outside the catalogue are imported after the graphics.
             if (o.sel_lumps)
                 warn_unusable(t.lumps,
                               catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
-                              "LUMPS", o.keep_others);
+                              "LUMPS", !o.classes_only);
             return;
         case catalogue_group::sounds2:
             if (o.sel_effects)
                 warn_unusable(t.sounds,
                               catalogue_names({catalogue_group::sounds1, catalogue_group::sounds2}),
-                              "SOUNDS");
+                              "SOUNDS", !o.classes_only);
             if (o.sel_musics)
-                warn_unusable(t.musics, catalogue_names({catalogue_group::musics}), "MUSICS");
+                warn_unusable(t.musics, catalogue_names({catalogue_group::musics}), "MUSICS",
+                              !o.classes_only);
             return;
         case catalogue_group::graphics:
             if (o.sel_graphics)
-                warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS");
+                warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS",
+                              !o.classes_only);
             return;
         case catalogue_group::midi:
         case catalogue_group::sounds1:
@@ -158,15 +195,33 @@ void warn_after(build& b, catalogue_group g) {
     }
 }
 
+// The [LUMPS] lines outside the catalogue, with lines of their own: they are
+// no MIDI lumps.
+void other_lump_step(build& b, const std::vector<std::string>& names) {
+    int32_t origin = b.entries();
+    for (const std::string& name : names) {
+        import_catalogue_lump(b, catalogue_group::lumps, name);
+        print_progress("Inserted %-3d OTHER LUMPS: %8s\r", b.entries() - origin, name);
+    }
+    if (int32_t grown = b.entries() - origin)
+        print_message("Info: Inserted %d OTHER LUMPS  %s          \n", grown, blanks);
+}
+
 // One catalogue group: the signs of its table drawn first where its pictures
-// may be signs, then each name imported, then the warnings of its class.
+// may be signs, then each name imported, the class's new names after its
+// last group, then the warnings of its class.
 void catalogue_step(build& b, catalogue_group g) {
     if (b.c.opts.*class_option(g)) {
         if (g == catalogue_group::midi) draw_signs(b, b.c.tables.lumps, "[LUMPS]");
         if (g == catalogue_group::graphics) draw_signs(b, b.c.tables.graphics, "[GRAPHICS]");
         group_texts t = texts_of(g);
-        walk_catalogue_group(g, b.out.dir(), t.progress, t.summary, blanks,
-                             [&](const char* name) { import_catalogue_lump(b, g, name); });
+        std::vector<std::string> more = new_names(b, g);
+        bool own_lines = g == catalogue_group::midi;
+        walk_catalogue_group(
+            g, b.out.dir(), t.progress, t.summary, blanks,
+            [&](const char* name) { import_catalogue_lump(b, g, name); },
+            own_lines ? std::span<const std::string>() : std::span<const std::string>(more));
+        if (own_lines) other_lump_step(b, more);
     }
     warn_after(b, g);
 }
@@ -194,22 +249,6 @@ void texture_step(build& b) {
     texture_lumps_written written = write_texture_lumps(b.out, b.set);
     if (written.texture1) print_message("Info: Inserted TEXTURE1\n");
     if (written.pnames) print_message("Info: Inserted PNAMES\n");
-}
-
-// With /K: the [LUMPS] lines outside the catalogue, each name once, in the
-// order of the control file, imported as they are.
-void other_lump_step(build& b) {
-    if (!b.c.opts.sel_lumps || !b.c.opts.keep_others) return;
-    const res_table& lumps = b.c.tables.lumps;
-    int32_t origin = b.entries();
-    for (int32_t i = 0; i < lumps.count(); ++i) {
-        std::string name = upper_case(lumps.entries[static_cast<std::size_t>(i)].name);
-        if (in_catalogue(name) || find_res_entry(name, lumps) != i) continue;
-        import_raw_lump(lumps, b.out, name, raw_lump_files);
-        print_progress("Inserted %-3d OTHER LUMPS: %8s\r", b.entries() - origin, name);
-    }
-    if (int32_t grown = b.entries() - origin)
-        print_message("Info: Inserted %d OTHER LUMPS  %s          \n", grown, blanks);
 }
 
 // The markers around a namespace.  An IWAD gets the game's own: for patches
@@ -380,7 +419,6 @@ void build_pass(build& b, wad_pass pass) {
         return namespace_step(b, *kind);
     if (pass == wad_pass::levels) level_step(b);
     if (pass == wad_pass::texture_lumps) texture_step(b);
-    if (pass == wad_pass::other_lumps) other_lump_step(b);
 }
 
 }  // namespace

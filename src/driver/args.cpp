@@ -153,7 +153,10 @@ void apply_general_option(options& opts, const std::string& token) {
             break;
         case 'K':
         case 'k':
-            opts.keep_others = true;
+            break;  // lumps of no class are kept anyway
+        case 'C':
+        case 'c':
+            opts.classes_only = true;
             break;
         case 'X':
         case 'x':

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "common/fail.h"
 
@@ -111,9 +112,32 @@ TEST(apply_options, general_options) {
     EXPECT_TRUE(options_of({"-n"}).new_only);
     EXPECT_TRUE(options_of({"/2"}).long_markers);
     EXPECT_TRUE(options_of({"/1"}).short_markers);
+    EXPECT_TRUE(options_of({"/C"}).classes_only);
+    EXPECT_TRUE(options_of({"-c"}).classes_only);
     o = options_of({});
-    EXPECT_FALSE(o.verbose || o.new_only || o.write_iwad || o.short_markers || o.long_markers);
+    EXPECT_FALSE(o.verbose || o.new_only || o.write_iwad || o.short_markers || o.long_markers ||
+                 o.classes_only);
     EXPECT_EQ(o.level_order, level_order_mode::replace);
+}
+
+// /K once asked for the lumps of no class, which are now kept anyway.
+TEST(apply_options, k_is_accepted_and_changes_nothing) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/K"}, {"-k"}, {"/N", "/K"}, {"/K", "/C"}}) {
+        std::vector<std::string> without_k;
+        for (const std::string& a : args)
+            if (a != "/K" && a != "-k") without_k.push_back(a);
+        testing::internal::CaptureStdout();
+        options o = options_of(args);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << args[0];
+        options want = options_of(without_k);
+        EXPECT_EQ(selection(o), selection(want));
+        EXPECT_EQ(std::tuple(o.verbose, o.new_only, o.write_iwad, o.short_markers, o.long_markers,
+                             o.classes_only),
+                  std::tuple(want.verbose, want.new_only, want.write_iwad, want.short_markers,
+                             want.long_markers, want.classes_only))
+            << testing::PrintToString(args);
+    }
 }
 
 TEST(apply_options, level_order) {

@@ -27,7 +27,7 @@ constexpr const char* usage_lines[] = {
     " /1 Convert FF_END to F_END, etc.   /2 Convert F_END to FF_END, etc.\n",
     " /N New only - No replacements      /X extend (+TSF /N /1)\n",
     " /V Verbose mode                    /I write IWAD\n",
-    " /K Keep lumps of no class\n",
+    " /C Classes only - lumps of no class left out\n",
     " /Zx x=0 Replace, x=1 Base 1st, x=2 Patch 1st x=:file Read Level Order\n",
     "\nSee TAV.TXT for details.\n",
 };

@@ -1,6 +1,8 @@
 // Lumps of no class: neither in the catalogue, nor a marker, nor part of a
 // level, a namespace or the texture lumps (DEHACKED, MAPINFO, a CREDITS text,
-// ...).  The merge reports them, or with /K writes them after the graphics.
+// ...).  The merge writes them after the graphics as an engine stacks files:
+// the base's, then the patch's, so that every loader that reads all lumps of
+// a name sees both.  With /C they are reported and left out.
 #include <string>
 #include <vector>
 
@@ -53,40 +55,29 @@ std::vector<int32_t> unclassed_lumps(const wad_input& in, const std::vector<char
 }
 
 void merge_other_lumps(run_state& run) {
-    if (!run.opts.keep_others) return;
+    if (run.opts.classes_only) return;
     std::vector<int32_t> base = unclassed_lumps(run.base_wad);
     std::vector<int32_t> patch = unclassed_lumps(run.patch_wad, loose_lumps_taken(run));
-    name_index base_names = index_of(run.base_wad, base);
-    name_index patch_names = index_of(run.patch_wad, patch);
-    auto name_of = [](const wad_input& in, int32_t i) {
-        return entry_name(in.dir.entries[static_cast<std::size_t>(i)]);
-    };
+    name_index base_names;
+    if (run.opts.new_only) base_names = index_of(run.base_wad, base);
     int32_t origin = run.out_wad.count();
-    auto copied = [&](std::string_view name) {
+    auto copy = [&](wad_input& in, int32_t i) {
+        std::string_view name = entry_name(in.dir.entries[static_cast<std::size_t>(i)]);
+        if (&in == &run.patch_wad && run.opts.new_only &&
+            index_find(base_names, lump_name_key(name)) >= 0)
+            return;
+        copy_lump(run, in, i);
         print_progress("Merged %-1d OTHER LUMPS: %8s        \r", run.out_wad.count() - origin,
                        name);
     };
-    for (int32_t i : base) {
-        std::string_view name = name_of(run.base_wad, i);
-        int32_t replacing = run.opts.new_only ? -1 : index_find(patch_names, lump_name_key(name));
-        if (replacing >= 0)
-            copy_lump(run, run.patch_wad, patch[static_cast<std::size_t>(replacing)]);
-        else
-            copy_lump(run, run.base_wad, i);
-        copied(name);
-    }
-    for (int32_t i : patch) {
-        std::string_view name = name_of(run.patch_wad, i);
-        if (index_find(base_names, lump_name_key(name)) >= 0) continue;
-        copy_lump(run, run.patch_wad, i);
-        copied(name);
-    }
+    for (int32_t i : base) copy(run.base_wad, i);
+    for (int32_t i : patch) copy(run.patch_wad, i);
     if (int32_t grown = run.out_wad.count() - origin)
         print_message("Merged %d OTHER LUMPS  %8s         \n", grown, "        ");
 }
 
 void report_unclassed_lumps(const run_state& run) {
-    if (run.opts.keep_others) return;
+    if (!run.opts.classes_only) return;
     constexpr std::size_t listed = 20;
     for (const wad_input* in : {&run.base_wad, &run.patch_wad}) {
         std::vector<int32_t> lumps = unclassed_lumps(

@@ -39,11 +39,12 @@ void merge_levels(run_state& run);
 // flagged in `taken` (see loose_lumps_taken).
 std::vector<int32_t> unclassed_lumps(const wad_input& in, const std::vector<char>& taken = {});
 
-// With /K, the lumps of no class: the base's in base order, each replaced by
-// the patch's lump of its name (unless /N), then the patch's new ones.
+// The lumps of no class, unless /C: the base's in base order, then the
+// patch's in patch order, a patch lump of a name the base has too written
+// after it (left out with /N).
 void merge_other_lumps(run_state& run);
 
-// Without /K, one warning per input that has lumps of no class, naming them.
+// With /C, one warning per input that has lumps of no class, naming them.
 void report_unclassed_lumps(const run_state& run);
 
 // The sprite, patch or flat namespace: markers, lumps, progress and summary.

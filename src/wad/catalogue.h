@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/options.h"
@@ -42,7 +43,7 @@ enum class wad_pass {
     musics,
     sounds2,
     graphics,
-    other_lumps,  // the lumps of no class, kept with /K
+    other_lumps,  // the lumps of no class, left out with /C
     sprites,
     patches,
     flats,
@@ -72,18 +73,21 @@ std::optional<catalogue_group> walked_group(wad_pass pass);
 // The namespace a pass writes; none for the other passes.
 std::optional<namespace_kind> written_namespace(wad_pass pass);
 
-// Walks the names of `group` in order and calls add(name) for each; `out` is
-// the directory the adds grow.  After each name, once the walk has added
-// entries, prints `progress` with their count and the name; at the end, when
-// it added any, `summary` with their count and `fill`.
+// Walks the names of `group` in order, then the `more` names, and calls
+// add(name) for each; `out` is the directory the adds grow.  After each name,
+// once the walk has added entries, prints `progress` with their count and the
+// name; at the end, when it added any, `summary` with their count and `fill`.
 template <class Add>
 void walk_catalogue_group(catalogue_group group, const wad_dir& out, const char* progress,
-                          const char* summary, const char* fill, Add&& add) {
+                          const char* summary, const char* fill, Add&& add,
+                          std::span<const std::string> more = {}) {
     int32_t origin = out.count();
-    for (const char* name : lump_catalogue(group)) {
+    auto walk = [&](const char* name) {
         add(name);
         if (int32_t grown = out.count() - origin) print_progress(progress, grown, name);
-    }
+    };
+    for (const char* name : lump_catalogue(group)) walk(name);
+    for (const std::string& name : more) walk(name.c_str());
     if (int32_t grown = out.count() - origin) print_message(summary, grown, fill);
 }
 

@@ -116,7 +116,7 @@ int compile_target(bytes in) {
     run.fonts = wadtest::ready_fonts();
     const uint8_t flags = in[0];
     run.opts.verbose = (flags & 1) != 0;
-    run.opts.keep_others = (flags & 2) != 0;
+    run.opts.classes_only = (flags & 2) != 0;
     run.opts.write_iwad = (flags & 4) != 0;
     run.opts.short_markers = (flags & 8) != 0;
     run.opts.long_markers = (flags & 16) != 0;
