@@ -32,7 +32,6 @@ namespace {
 
 using wadtest::layout_problem;
 using wadtest::lower;
-using wadtest::texture_before;
 
 using namespace wadtest;
 using names = std::vector<std::string>;
@@ -375,24 +374,26 @@ TEST_P(freedoom_compile, every_compiled_lump_matches_its_source_in_both_wads) {
     const int16_t sign_slot = static_cast<int16_t>(pnames.size() - 2);
     const int16_t brick_slot = static_cast<int16_t>(pnames.size() - 1);
 
-    // TEXTURE1 of the output: every texture of the IWAD unchanged, the two
-    // new ones on the new slots, AASHITTY made up, all sorted by name.
+    // TEXTURE1 of the output: AASHITTY made up, every texture of the IWAD
+    // unchanged in the IWAD's order, then the two new ones on the new slots in
+    // the control file's order.
     std::map<std::string, texture> want_defs;
+    names want_order = {"AASHITTY"};
+    want_defs["AASHITTY"] = texture{"AASHITTY", 64, 64, {{0, 0, 0, 1, 0}}};
     std::size_t base_count = 0;
     for (const char* lump_name : {"TEXTURE1", "TEXTURE2", "TEXTURE3"})
         if (const entry* e = find_entry(c.base, lump_name))
             for (texture t : parse_textures(e->data)) {
+                ++base_count;
+                if (t.name == "AASHITTY") continue;
                 t.masked = t.coldir = 0;  // the merge writes these as 0
                 want_defs[t.name] = t;
-                ++base_count;
+                want_order.push_back(t.name);
             }
-    want_defs["AASHITTY"] = texture{"AASHITTY", 64, 64, {{0, 0, 0, 1, 0}}};
     want_defs[sign_texture] = texture{sign_texture, 64, 16, {{0, 0, sign_slot, 1, 0}}};
     want_defs[brick_texture] =
         texture{brick_texture, 128, 128, {{0, 0, brick_slot, 1, 0}, {64, 0, brick_slot, 1, 0}}};
-    names want_order;
-    for (const auto& [name, t] : want_defs) want_order.push_back(name);
-    std::sort(want_order.begin(), want_order.end(), texture_before);
+    want_order.insert(want_order.end(), {sign_texture, brick_texture});
     names order;
     for (const texture& t : parse_textures(required(c.out, "TEXTURE1"))) {
         order.push_back(t.name);

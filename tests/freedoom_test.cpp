@@ -28,7 +28,6 @@
 namespace {
 
 using wadtest::layout_problem;
-using wadtest::texture_before;
 
 // The names the merge takes, by pass.
 #include "lump_catalogue.inc"
@@ -327,23 +326,23 @@ TEST_P(freedoom_iwad, output_holds_every_base_lump_and_the_patch_pieces_in_place
     pnames.push_back(new_patch);
     EXPECT_EQ(parse_pnames(required(m.out, "PNAMES")), pnames);
 
-    // TEXTURE1: every base definition unchanged (their patch indices still
-    // name the same patches, since PNAMES begins with the base's list), the new
-    // texture on the new patch, and the made-up AASHITTY first.
+    // TEXTURE1: the made-up AASHITTY first, every base definition unchanged in
+    // the base's order (their patch indices still name the same patches, since
+    // PNAMES begins with the base's list), then the new texture on the new patch.
     std::vector<texture> base = base_textures(m.base);
     std::map<std::string, texture> want_defs;
+    names want_order = {"AASHITTY"};
+    want_defs["AASHITTY"] = texture{"AASHITTY", 64, 64, {{0, 0, 0, 1, 0}}};
     for (texture t : base) {
+        if (t.name == "AASHITTY") continue;
         t.masked = t.coldir = 0;  // the merge writes these as 0
         want_defs[t.name] = t;
+        want_order.push_back(t.name);
     }
-    want_defs.erase("AASHITTY");
     std::size_t base_count = base.size();
-    want_defs["AASHITTY"] = texture{"AASHITTY", 64, 64, {{0, 0, 0, 1, 0}}};
     want_defs[new_texture] =
         texture{new_texture, 64, 128, {{0, 0, static_cast<int16_t>(pnames.size() - 1), 1, 0}}};
-    names want_order;
-    for (auto& [name, t] : want_defs) want_order.push_back(name);
-    std::sort(want_order.begin(), want_order.end(), texture_before);
+    want_order.push_back(new_texture);
 
     std::vector<texture> defs = parse_textures(required(m.out, "TEXTURE1"));
     names order;

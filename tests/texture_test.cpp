@@ -137,12 +137,13 @@ TEST(texture_lumps, a_base_texture2_is_merged_into_the_output_texture1) {
     const wadtest::entry* pnames = wadtest::find_entry(w, "PNAMES");
     ASSERT_TRUE(texture1 && pnames);
     EXPECT_EQ(wadtest::parse_pnames(pnames->data), (std::vector<std::string>{"P0", "P1", "NEWP"}));
+    // The base's order, TEXTURE1 then TEXTURE2, then the patch's new one.
     EXPECT_EQ(texture1->data, wadtest::texture_bytes({{"AASHITTY", 64, 64, {{0, 0, 0}}},
-                                                      {"ADDED", 8, 8, {{0, 0, 1}}},
+                                                      {"ZIGZAG", 64, 64, {{0, 0, 1}}},
                                                       {"BRICK", 64, 64, {{0, 0, 0}}},
                                                       {"EMPTY", 8, 8, {}},
                                                       {"MARBLE", 16, 16, {{0, 0, 2}, {1, 1, 1}}},
-                                                      {"ZIGZAG", 64, 64, {{0, 0, 1}}}}));
+                                                      {"ADDED", 8, 8, {{0, 0, 1}}}}));
 }
 
 }  // namespace

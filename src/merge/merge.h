@@ -8,7 +8,8 @@ namespace tav {
 struct run_state;
 
 // Reads the base's and the patch's texture lumps and merges them into the
-// output set `owt`, sorted.
+// output set `owt`, in the order the merge gives, so that every animation
+// range of either file stays whole.
 void prepare_output_textures(run_state& run);
 
 // Writes the complete output file: header, lumps, directory.

@@ -17,7 +17,6 @@ void prepare_output_textures(run_state& run) {
     merge_pnames(run.owt, xidx, run.base_wad.tex, run.patch_wad.tex, run.patch_wad.dir,
                  o.sel_textures);
     merge_textures(run.owt, run.base_wad.tex, run.patch_wad.tex, xidx, o.sel_textures, o.new_only);
-    if (run.owt.t1.count() > 0) sort_textures(run.owt.t1);
 }
 
 }  // namespace tav

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "merge/merge.h"
@@ -53,7 +52,7 @@ TEST(prepare_output_textures, inputs_without_texture_lumps_give_an_empty_set) {
     EXPECT_TRUE(t.written_pnames().empty());
 }
 
-TEST(prepare_output_textures, merges_and_sorts_the_two_files) {
+TEST(prepare_output_textures, merges_the_two_files_in_their_order) {
     using wadtest::texture;
     texture_run t(
         {{"PNAMES", wadtest::pnames_bytes({"WALLP", "DOORP"})},
@@ -69,16 +68,17 @@ TEST(prepare_output_textures, merges_and_sorts_the_two_files) {
               (std::vector<std::string>{"WALLP", "DOORP", "NEWP"}));
     EXPECT_EQ(wadtest::parse_textures(t.written_texture1()),
               (std::vector<texture>{{"AASHITTY", 64, 64, {{0, 0, 0}}},
-                                    {"ADDED", 16, 16, {{0, 0, 2}}},
-                                    {"BASE2", 32, 32, {{0, 0, 1}}},
+                                    {"WALL", 64, 128, {{0, 0, 0}}},
                                     {"DOOR", 128, 128, {{1, 1, 1}, {2, 2, 2}}},
-                                    {"WALL", 64, 128, {{0, 0, 0}}}}));
+                                    {"BASE2", 32, 32, {{0, 0, 1}}},
+                                    {"ADDED", 16, 16, {{0, 0, 2}}}}));
     EXPECT_EQ(definition_count(t.run.base_wad.tex), 3);
     EXPECT_EQ(definition_count(t.run.patch_wad.tex), 2);
 }
 
 // Merging a Freedoom IWAD's set with itself gives each of its definitions once,
-// unchanged, sorted, behind the made-up AASHITTY, and the same PNAMES.
+// unchanged, in the IWAD's order (TEXTURE1 then TEXTURE2) behind the made-up
+// AASHITTY, and the same PNAMES.
 void check_self_merge(const char* path, long expected_definitions) {
     texture_run t({}, {});
     ASSERT_TRUE(wadtest::load_input(t.run.base_wad, path));
@@ -91,17 +91,16 @@ void check_self_merge(const char* path, long expected_definitions) {
     ASSERT_EQ(out.count(), expected_definitions);
     EXPECT_TRUE(same_definition(out.textures[0], made_aashitty()));
 
-    std::unordered_map<std::string, const tex_def*> in_base;
+    std::vector<const tex_def*> in_base;
     for (const tex_list* l : {&base.t1, &base.t2, &base.t3})
-        for (const tex_def& td : l->textures) in_base.try_emplace(std::string(name8(td.name)), &td);
-    EXPECT_EQ(static_cast<long>(in_base.size()), expected_definitions);
-    for (int32_t i = 1; i < out.count(); ++i) {
-        const tex_def& td = out.textures[static_cast<std::size_t>(i)];
-        EXPECT_LT(compare_textures(out.textures[static_cast<std::size_t>(i - 1)], td), 0)
-            << "definition " << i << " is out of order or twice: " << name8(td.name);
-        auto it = in_base.find(std::string(name8(td.name)));
-        ASSERT_NE(it, in_base.end()) << name8(td.name);
-        EXPECT_TRUE(same_definition(td, *it->second)) << name8(td.name);
+        for (const tex_def& td : l->textures)
+            if (name8(td.name) != "AASHITTY") in_base.push_back(&td);
+    ASSERT_EQ(static_cast<long>(in_base.size()) + 1, expected_definitions);
+    for (std::size_t i = 1; i < out.textures.size(); ++i) {
+        const tex_def& td = out.textures[i];
+        EXPECT_TRUE(same_definition(td, *in_base[i - 1]))
+            << "definition " << i << " is " << name8(td.name) << ", not "
+            << name8(in_base[i - 1]->name);
     }
 
     // Written, the lump is laid out behind its table as the offsets say.

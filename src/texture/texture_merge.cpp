@@ -1,10 +1,8 @@
 #include "texture/texture_merge.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <tuple>
 
 #include "common/fail.h"
 #include "common/text.h"
@@ -51,10 +49,6 @@ definition_index first_definitions(const wad_tex& wt) {
             index.defs.push_back(&td);
         }
     return index;
-}
-
-unsigned char lower(char c) {
-    return static_cast<unsigned char>(lower_char(c));
 }
 
 }  // namespace
@@ -123,48 +117,6 @@ void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
             add_texture(out, *patch_defs.defs[i], false, xidx);
         }
     }
-}
-
-int compare_textures(const tex_def& a, const tex_def& b) {
-    bool a_first = key_of(a) == aashitty_key;
-    bool b_first = key_of(b) == aashitty_key;
-    if (a_first || b_first) return int{b_first} - int{a_first};
-    std::string_view x = name8(a.name);
-    std::string_view y = name8(b.name);
-    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        unsigned char cx = lower(x[i]);
-        unsigned char cy = lower(y[i]);
-        if (cx != cy) return cx < cy ? -1 : 1;
-    }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
-}
-
-void sort_textures(tex_list& l) {
-    // Sorted by one number per definition that orders as compare_textures
-    // does: AASHITTY first, then the name's bytes with A-Z lowered, read as a
-    // big-endian number (a shorter name, padded with NULs, comes first).  The
-    // list position breaks ties, so equal names keep their order.
-    struct place {
-        bool after_first;
-        uint64_t name;
-        std::size_t index;
-        bool operator<(const place& o) const {
-            return std::tie(after_first, name, index) < std::tie(o.after_first, o.name, o.index);
-        }
-    };
-    std::vector<place> order;
-    order.reserve(l.textures.size());
-    for (std::size_t i = 0; i < l.textures.size(); ++i) {
-        std::string_view n = name8(l.textures[i].name);
-        uint64_t name = 0;
-        for (std::size_t c = 0; c < 8; ++c) name = name << 8 | (c < n.size() ? lower(n[c]) : 0u);
-        order.push_back({key_of(l.textures[i]) != aashitty_key, name, i});
-    }
-    std::sort(order.begin(), order.end());
-    std::vector<tex_def> sorted;
-    sorted.reserve(l.textures.size());
-    for (const place& p : order) sorted.push_back(std::move(l.textures[p.index]));
-    l.textures = std::move(sorted);
 }
 
 }  // namespace tav

@@ -28,9 +28,4 @@ void merge_pnames(wad_tex& owt, std::vector<int32_t>& xidx, const wad_tex& base,
 void merge_textures(wad_tex& owt, const wad_tex& base, const wad_tex& patch,
                     std::span<const int32_t> xidx, bool sel_textures, bool new_only);
 
-// Negative, zero or positive: AASHITTY first, then by name ignoring case.
-int compare_textures(const tex_def& a, const tex_def& b);
-// Sorts the definitions by compare_textures.
-void sort_textures(tex_list& l);
-
 }  // namespace tav

@@ -104,27 +104,17 @@ TEST(merge_textures, the_worked_examples) {
     struct {
         const char* what;
         bool selected, new_only;
-        std::vector<std::string> merged, sorted;
+        std::vector<std::string> merged;
     } cases[] = {
-        {"textures selected",
-         true,
-         false,
-         {"AASHITTY/64", "WALL2/2", "BRICK1/1", "NEWTEX/2"},
-         {"AASHITTY/64", "BRICK1/1", "NEWTEX/2", "WALL2/2"}},
-        {"new only",
-         true,
-         true,
-         {"AASHITTY/64", "WALL2/1", "BRICK1/1", "NEWTEX/2"},
-         {"AASHITTY/64", "BRICK1/1", "NEWTEX/2", "WALL2/1"}},
-        {"textures not selected", false, false, {"WALL2/1", "BRICK1/1"}, {"BRICK1/1", "WALL2/1"}},
+        {"textures selected", true, false, {"AASHITTY/64", "WALL2/2", "BRICK1/1", "NEWTEX/2"}},
+        {"new only", true, true, {"AASHITTY/64", "WALL2/1", "BRICK1/1", "NEWTEX/2"}},
+        {"textures not selected", false, false, {"WALL2/1", "BRICK1/1"}},
     };
     for (const auto& c : cases) {
         example_sets s;
         wad_tex owt;
         merge_textures(owt, s.base, s.patch, s.xidx, c.selected, c.new_only);
         EXPECT_EQ(listing(owt.t1), c.merged) << c.what;
-        sort_textures(owt.t1);
-        EXPECT_EQ(listing(owt.t1), c.sorted) << c.what;
         EXPECT_EQ(owt.t2.count() + owt.t3.count(), 0);
     }
 }
@@ -234,35 +224,36 @@ TEST(merge_textures, a_patch_aashitty_is_new_only_when_the_base_has_none) {
     EXPECT_EQ(listing(b.t1), (std::vector<std::string>{"AASHITTY/64", "BASE/1", "AASHITTY/2"}));
 }
 
-TEST(compare_textures, aashitty_first_then_names_ignoring_case) {
+// An engine animates the textures from a range's first to its last in list
+// order, so the merge keeps each file's order: names that would sort into or
+// out of a range never move.
+TEST(merge_textures, keeps_the_order_of_both_files_so_animation_ranges_stay_whole) {
     struct {
-        const char* a;
-        const char* b;
-        int sign;
+        const char* what;
+        std::vector<const char*> base, patch;
+        std::vector<std::string> merged;
     } cases[] = {
-        {"AASHITTY", "AASHITTY", 0},
-        {"aashitty", "AASHITTY", 0},
-        {"AASHITTY", "AAAA", -1},
-        {"AAAA", "aashitty", 1},
-        {"_X", "AX", -1},
-        {"a_", "AA", -1},
-        {"WALL", "WALL2", -1},
-        {"wall2", "WALL2", 0},
-        {"BRICK10", "BRICK2", -1},
-        {"ZZ", "ab", 1},
-        {"Z9", "Z_", -1},
+        {"a new patch range that does not sort by name",
+         {"AASHITTY", "STARTAN3"},
+         {"TAVW8", "TAVW9", "TAVW10", "TAVW11"},
+         {"AASHITTY/64", "STARTAN3/1", "TAVW8/2", "TAVW9/2", "TAVW10/2", "TAVW11/2"}},
+        {"a new patch name that would sort into a base range",
+         {"BLODGR1", "BLODGR2", "BLODGR3", "BLODGR4"},
+         {"BLODGR2A"},
+         {"AASHITTY/64", "BLODGR1/1", "BLODGR2/1", "BLODGR3/1", "BLODGR4/1", "BLODGR2A/2"}},
+        {"a patch frame replaced in its place, new frames after",
+         {"ZZTOP", "SLADRIP1", "SLADRIP2", "SLADRIP3", "AAFIRST"},
+         {"NEW2", "SLADRIP2", "NEW1"},
+         {"AASHITTY/64", "ZZTOP/1", "SLADRIP1/1", "SLADRIP2/2", "SLADRIP3/1", "AAFIRST/1", "NEW2/2",
+          "NEW1/2"}},
     };
-    for (auto c : cases) {
-        int got = compare_textures(def(c.a), def(c.b));
-        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
+    for (const auto& c : cases) {
+        wad_tex base, patch, owt;
+        for (const char* n : c.base) add(base.t1, {def(n, 1)});
+        for (const char* n : c.patch) add(patch.t1, {def(n, 2)});
+        merge_textures(owt, base, patch, std::vector<int32_t>{0}, true, false);
+        EXPECT_EQ(listing(owt.t1), c.merged) << c.what;
     }
-}
-
-TEST(sort_textures, puts_aashitty_first_then_sorts_by_name_ignoring_case) {
-    tex_list l;
-    add(l, {def("ZED", 1, {{}, {}}), def("AASHITTY", 1), def("alpha", 1, {}), def("Mid", 1)});
-    sort_textures(l);
-    EXPECT_EQ(listing(l), (std::vector<std::string>{"AASHITTY/1", "alpha/1", "Mid/1", "ZED/1"}));
 }
 
 }  // namespace

@@ -104,7 +104,6 @@ int texture_target(bytes in) {
                      run.opts.sel_textures);
         merge_textures(run.owt, run.base_wad.tex, run.patch_wad.tex, xidx, run.opts.sel_textures,
                        run.opts.new_only);
-        if (run.owt.t1.count() > 0) sort_textures(run.owt.t1);
         std::vector<unsigned char> t1 = texture1_lump(run.owt);
         std::vector<unsigned char> pn = pnames_lump(run.owt);
         // What was written must read back as the same lumps.

@@ -30,12 +30,4 @@ inline std::string layout_problem(const std::string& bytes, const parsed_wad& w,
     return "";
 }
 
-// The order of a merged TEXTURE1: the made-up AASHITTY first, then the names
-// with A-Z read as a-z, byte by byte.
-inline bool texture_before(const std::string& a, const std::string& b) {
-    if (b == "AASHITTY") return false;
-    if (a == "AASHITTY") return true;
-    return lower(a) < lower(b);
-}
-
 }  // namespace wadtest
