@@ -11,7 +11,7 @@
 #include "support/texture_defs.h"
 #include "support/texture_lumps.h"
 #include "support/wad_builder.h"
-#include "texture/texture_merge.h"
+#include "texture/texture.h"
 
 namespace tav {
 namespace {

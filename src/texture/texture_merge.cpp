@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/fail.h"
-#include "common/text.h"
 
 namespace tav {
 
