@@ -1023,6 +1023,17 @@ TEST(compile_names, doom_1_names_follow_the_doom_2_names_of_their_group) {
     EXPECT_FALSE(contains(r.out, "Warning")) << r.out;
 }
 
+TEST(compile_names, levels_of_any_format_count_as_levels) {
+    control_dir d("[LEVELS]\nMAP02 (U.WAD)\nMAP01 (H.WAD)\n");
+    d.put("U.WAD", wadtest::wad_bytes({{"TAVROOM", ""}, {"TEXTMAP", "t"}, {"ENDMAP", ""}}));
+    d.put("H.WAD", wadtest::wad_bytes({{"MAP07", ""}, {"THINGS", "t"}, {"BEHAVIOR", "b"}}));
+    auto r = d.run();
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(names_of(d.wad()),
+              (names{"MAP01", "THINGS", "BEHAVIOR", "MAP02", "TEXTMAP", "ENDMAP"}));
+    EXPECT_TRUE(contains(r.out, "Info: Inserted 2  LEVELS" + blanks(7) + "\n")) << r.out;
+}
+
 // ---------------------------------------------------------------- the driver
 
 TEST(compile_driver, the_compiled_wad_is_merged_under_its_own_name) {

@@ -328,8 +328,8 @@ void scan_wad(const wad_dir& d, wad_scan& scan, bool verbose) {
     if (!scan.levels.empty()) {
         std::printf("%d levels:\n", static_cast<int>(scan.levels.size()));
         std::printf("level   start  end    len\n");
-        for (const lump_range& l : scan.levels)
-            std::printf("MAP%02d %5d %5d %5d\n", l.num, l.start, l.end, l.len);
+        for (const level_range& l : scan.levels)
+            std::printf("%-5s %5d %5d %5d\n", l.name.c_str(), l.start, l.end, l.len);
     } else {
         std::printf("No levels\n");
     }

@@ -143,6 +143,60 @@ TEST(scan_wad, a_level_marker_last_is_a_level_and_stray_data_opens_none) {
     EXPECT_EQ(s.levels[0].len, 1);
 }
 
+// Each level of a directory as "NAME start-end", with " GL start-end" for
+// its GL nodes.
+std::vector<std::string> level_spans(const std::vector<std::string>& names) {
+    wad_scan s;
+    scan_wad(dir_of(names), s, false);
+    std::vector<std::string> out;
+    for (const level_range& l : s.levels) {
+        std::string span = l.name + " " + std::to_string(l.start) + "-" + std::to_string(l.end);
+        if (!l.gl.empty())
+            span += " GL " + std::to_string(l.gl.start) + "-" + std::to_string(l.gl.end);
+        out.push_back(span);
+    }
+    return out;
+}
+
+TEST(scan_wad, levels_of_every_format_with_their_gl_nodes) {
+    struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> levels;
+    } cases[] = {
+        {"Hexen format",
+         {"MAP01", "THINGS", "LINEDEFS", "BEHAVIOR", "SCRIPTS", "PLAYPAL"},
+         {"MAP01 0-4"}},
+        {"UDMF under any name, any lumps to ENDMAP",
+         {"TAVROOM", "TEXTMAP", "ZNODES", "DIALOGUE", "E1M1X", "ENDMAP", "PLAYPAL"},
+         {"TAVROOM 0-5"}},
+        {"UDMF without ENDMAP runs to the end",
+         {"PLAYPAL", "MAP02", "TEXTMAP", "ZNODES"},
+         {"MAP02 1-3"}},
+        {"GL nodes after their level",
+         {"MAP01", "THINGS", "GL_MAP01", "GL_VERT", "GL_SEGS", "GL_SSECT", "GL_NODES", "GL_PVS",
+          "MAP02", "THINGS"},
+         {"MAP01 0-1 GL 2-7", "MAP02 8-9"}},
+        {"GL nodes apart from their level, by name",
+         {"GL_MAP02", "GL_VERT", "GL_NODES", "MAP01", "THINGS", "MAP02", "THINGS"},
+         {"MAP01 3-4", "MAP02 5-6 GL 0-2"}},
+        {"GL_LEVEL belongs to the level before it",
+         {"LONGROOM", "TEXTMAP", "ENDMAP", "GL_LEVEL", "GL_VERT", "GL_SEGS"},
+         {"LONGROOM 0-2 GL 3-5"}},
+        {"GL nodes of no level belong to none",
+         {"MAP01", "THINGS", "GL_MAP07", "GL_VERT"},
+         {"MAP01 0-1"}},
+        {"a name before THINGS alone is no level", {"TAVROOM", "THINGS"}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(level_spans(c.names), c.levels) << c.what;
+}
+
+TEST(gl_marker_name, gl_and_the_level_name_within_eight_characters) {
+    EXPECT_EQ(gl_marker_name("MAP03"), "GL_MAP03");
+    EXPECT_EQ(gl_marker_name("E1M1"), "GL_E1M1");
+    EXPECT_EQ(gl_marker_name("TAVROOM"), "GL_LEVEL");
+}
+
 TEST(scan_wad, keeps_every_level_of_a_large_input) {
     std::vector<std::string> names;
     for (int e = 1; e <= 4; ++e)
@@ -279,7 +333,7 @@ TEST(scan_wad, verbose_listing) {
     scan_wad(dir_of({"E1M1", "THINGS", "P_START", "A", "P_END"}), s, true);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out,
-              "1 levels:\nlevel   start  end    len\nMAP11     0     1     2\n"
+              "1 levels:\nlevel   start  end    len\nE1M1      0     1     2\n"
               "\nPatch Ranges:\nstart  end    len    typ\n    3     3     1     0\n"
               "    0    -1     0     0\n    0    -1     0     0\n    0    -1     0     0\n"
               "\nFlat Ranges:\nstart  end    len    typ\n"
