@@ -59,7 +59,6 @@ struct order_case {
     const char* what;
     const char* base;   // a path, or empty for the small base
     const char* patch;  // a path, a file of make_modern_wads, or empty for the small patch
-    std::vector<std::string> options;
     std::vector<std::pair<std::string, std::string>> frames;  // cycles the output must hold
 };
 
@@ -71,22 +70,23 @@ const order_case order_cases[] = {
     {"new names that sort into the vanilla ranges of a small base",
      "",
      "",
-     {},
      {{"texture cycle BLODGR1..BLODGR4", "BLODGR1 BLODGR2 BLODGR3 BLODGR4"},
       {"texture cycle SLADRIP1..SLADRIP3", "SLADRIP1 SLADRIP2 SLADRIP3"}}},
-    // /K keeps the patch's ANIMATED lump, which holds the range.
     {"a Boom range into a small base",
      "",
      "boom_animated.wad",
-     {"/K"},
      {{"texture cycle TAVW8..TAVW11", "TAVW8 TAVW9 TAVW10 TAVW11"},
       {"texture cycle BLODGR1..BLODGR4", "BLODGR1 BLODGR2 BLODGR3 BLODGR4"}}},
     {"a Boom range into freedoom2.wad",
      freedoom2,
      "boom_animated.wad",
-     {"/K"},
      {{"texture cycle TAVW8..TAVW11", "TAVW8 TAVW9 TAVW10 TAVW11"}}},
-    {"freedoom1.wad into freedoom2.wad", freedoom2, freedoom1, {}, {}},
+    {"freedoom1.wad into freedoom2.wad",
+     freedoom2,
+     freedoom1,
+     {{"texture cycle BLODGR1..BLODGR4", "BLODGR1 BLODGR2 BLODGR3 BLODGR4"},
+      {"texture cycle DBRAIN1..DBRAIN4", "DBRAIN1 DBRAIN2 DBRAIN3 DBRAIN4"},
+      {"flat cycle NUKAGE1..NUKAGE3", "NUKAGE1 NUKAGE2 NUKAGE3"}}},
 };
 
 class texture_order : public testing::TestWithParam<order_case> {};
@@ -111,9 +111,7 @@ TEST_P(texture_order, animation_ranges_and_definitions_are_those_of_the_base_the
         patch = dir / patch;
     }
     std::set<std::string> files = dir.files();
-    std::vector<std::string> args = c.options;
-    args.insert(args.end(), {base.string(), patch.string(), "out"});
-    tav_run run = run_tav(dir.path, args);
+    tav_run run = run_tav(dir.path, {base.string(), patch.string(), "out"});
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     files.insert("out.WAD");
     EXPECT_EQ(dir.files(), files);
