@@ -158,6 +158,27 @@ TEST(modern_merge_levels_in_zdbsp, output_levels_build_as_the_patch_levels_do) {
     }
 }
 
+// A patch holding E1M1 beside MAP11, merged into freedoom2.wad as an IWAD:
+// the DOOM II output still has its MAP11 (the patch's), which dsda-doom plays,
+// as it plays the base's MAP01.
+TEST(modern_merge_levels_in_dsda, a_doom2_output_keeps_map11_beside_e1m1) {
+    if (std::string missing = dsda_missing(); !missing.empty())
+        GTEST_SKIP() << "engine test skipped: " << missing << " is missing";
+    if (!std::filesystem::exists(freedoom2)) GTEST_SKIP() << freedoom2 << " is missing";
+    merged m;
+    ASSERT_NO_FATAL_FAILURE(merge_layout({"e1m1_and_map11.wad", true, true}, m));
+    ASSERT_EQ(m.run.exit_code, 0) << m.run.out << m.run.err;
+    for (int map : {11, 1}) {
+        std::filesystem::path demo = m.dir / ("map" + std::to_string(map) + ".lmp");
+        write_file(demo, demo_bytes(1, map, 35));
+        std::filesystem::path home = m.dir / ("home" + std::to_string(map));
+        std::filesystem::create_directories(home);
+        dsda_run r = play_dsda(m.out, {}, demo, home);
+        EXPECT_EQ(r.exit_code, 0) << map << "\n" << r.out << r.err;
+        EXPECT_TRUE(r.timed_demo()) << map << "\n" << r.out << r.err;
+    }
+}
+
 // With /Z1 the base's levels come first and the patch's MAP01 becomes MAP03
 // after the base's MAP01 and MAP11: its GL nodes are renamed with it.
 TEST(modern_merge_levels_renamed, gl_nodes_are_renamed_with_their_level) {
