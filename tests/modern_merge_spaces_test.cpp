@@ -3,8 +3,7 @@
 // merged into a small DOOM II base and into freedoom2.wad, plainly and as an
 // IWAD.  Every namespace, lump and level an engine resolves from the base and
 // then the patch is what it resolves from the output; dsda-doom plays the
-// freedoom2 outputs as IWADs without a broken picture.  /K keeps the lumps of
-// no class (DEHACKED), which these layouts do not test.
+// freedoom2 outputs as IWADs without a broken picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,7 +89,7 @@ void merge_layout(const space_case& c, merged& m) {
     m.patch = m.dir / c.layout;
     m.out = m.dir / "out.WAD";
     m.files_before = m.dir.files();
-    std::vector<std::string> args = {"/K"};
+    std::vector<std::string> args;
     if (c.iwad) args.push_back("/I");
     args.insert(args.end(), {m.base.string(), c.layout, "out"});
     m.run = run_tav(m.dir.path, args);
@@ -133,7 +132,25 @@ TEST_P(modern_merge_spaces, the_output_resolves_as_the_base_then_the_patch) {
         for (const auto& [name, data] : lumps)
             EXPECT_TRUE(got.namespaces.at(prefix).contains(name)) << prefix << " " << name;
     }
-    EXPECT_FALSE(contains(m.run.out, "belong to no class")) << m.run.out;
+    // With /C, which leaves out the lumps of no class, none of the patch's
+    // is left out: each lies in a namespace or a level.
+    tav_run only = run_tav(m.dir.path, {"/C", m.base.string(), GetParam().layout, "classes"});
+    ASSERT_EQ(only.exit_code, 0) << only.out << only.err;
+    std::string stem = GetParam().layout;
+    stem = stem.substr(0, stem.find('.'));
+    std::size_t warned = 0;
+    for (std::size_t at = 0; (at = only.out.find("belong to no class", at)) != std::string::npos;
+         ++at) {
+        std::size_t line = only.out.rfind('\n', at);
+        std::string text = only.out.substr(line == std::string::npos ? 0 : line + 1, at - line);
+        EXPECT_FALSE(contains(text, stem)) << only.out;
+        ++warned;
+    }
+    // The small base's own lump of no class is reported: the warning is there to be seen.
+    if (!GetParam().freedoom) {
+        EXPECT_EQ(warned, 1u) << only.out;
+    }
+    EXPECT_TRUE(std::filesystem::exists(m.dir / "classes.WAD"));
 }
 
 INSTANTIATE_TEST_SUITE_P(layouts, modern_merge_spaces, testing::ValuesIn(space_cases()),

@@ -248,7 +248,7 @@ TEST(namespaces, every_block_and_every_prefix_as_engines_read_them) {
         {"a loose patch lump replacing a base flat is written once",
          {"F_START", "X", "F_END"},
          {"X"},
-         {"/K"},
+         {},
          {"F_START", "X=p:X", "F_END"}},
     };
     for (auto& c : cases) {
@@ -256,9 +256,16 @@ TEST(namespaces, every_block_and_every_prefix_as_engines_read_them) {
         result r = merge(c.base, c.patch, c.args);
         ASSERT_EQ(r.run.exit_code, 0) << r.run.out << r.run.err;
         EXPECT_EQ(r.out, c.expected);
-        // No lump of a namespace, and no loose lump a namespace took, is of no class.
-        EXPECT_FALSE(contains(r.run.out, "belong to no class")) << r.run.out;
+        // No lump of a namespace, and no loose lump a namespace took, is of
+        // no class: none is written again among those, and with /C none is
+        // reported as left out.
         EXPECT_FALSE(contains(r.run.out, "OTHER LUMPS")) << r.run.out;
+        std::vector<std::string> classes_only = c.args;
+        classes_only.push_back("/C");
+        result only = merge(c.base, c.patch, classes_only);
+        ASSERT_EQ(only.run.exit_code, 0) << only.run.out << only.run.err;
+        EXPECT_EQ(only.out, c.expected);
+        EXPECT_FALSE(contains(only.run.out, "belong to no class")) << only.run.out;
     }
 }
 
