@@ -16,6 +16,7 @@
 
 #include "support/doom_lumps.h"
 #include "support/engine_view.h"
+#include "support/modern_merge.h"
 #include "support/run_dsda.h"
 #include "support/run_process.h"
 #include "support/run_tav.h"
@@ -26,7 +27,7 @@ namespace {
 
 using namespace wadtest;
 
-const char* const freedoom2 = "/usr/share/games/doom/freedoom2.wad";
+const char* const freedoom2 = freedoom2_iwad;
 
 // A DOOM II base of two rooms, MAP01 and MAP11.
 std::vector<lump> level_base() {
@@ -39,40 +40,11 @@ std::vector<lump> level_base() {
     return l;
 }
 
-struct level_case {
-    const char* layout;
-    bool freedoom;  // the base is freedoom2.wad, else level_base
-    bool iwad;      // with /I
-};
-
-void PrintTo(const level_case& c, std::ostream* os) {
-    *os << c.layout << (c.freedoom ? " into freedoom2.wad" : " into a small base")
-        << (c.iwad ? " as IWAD" : "");
-}
-
-struct merged {
-    temp_dir dir;
-    std::filesystem::path base, patch, out;
-    std::set<std::string> files_before;
-    tav_run run;
-};
+using level_case = modern_case;
+using merged = modern_merged;
 
 void merge_layout(const level_case& c, merged& m, const std::vector<std::string>& options = {}) {
-    process_run made = run_process({}, {TAV_MAKE_MODERN_WADS, m.dir.path.string()}, [] {});
-    ASSERT_EQ(made.exit_code, 0) << made.err;
-    if (c.freedoom) {
-        m.base = freedoom2;
-    } else {
-        m.base = m.dir / "base.wad";
-        write_file(m.base, wad_bytes(level_base()));
-    }
-    m.patch = m.dir / c.layout;
-    m.out = m.dir / "out.WAD";
-    m.files_before = m.dir.files();
-    std::vector<std::string> args = options;
-    if (c.iwad) args.push_back("/I");
-    args.insert(args.end(), {m.base.string(), c.layout, "out"});
-    m.run = run_tav(m.dir.path, args);
+    merge_modern_layout(c, level_base(), m, options);
 }
 
 std::set<std::string> level_names(const engine_view& v) {
@@ -93,12 +65,8 @@ std::string level_listing(const std::map<std::string, std::vector<named_data>>& 
 }
 
 std::vector<level_case> level_cases() {
-    std::vector<level_case> cases;
-    for (const char* layout :
-         {"udmf_levels.wad", "hexen_level.wad", "gl_nodes.wad", "e1m1_and_map11.wad"})
-        for (bool freedoom : {false, true})
-            for (bool iwad : {false, true}) cases.push_back({layout, freedoom, iwad});
-    return cases;
+    return modern_cases(
+        {"udmf_levels.wad", "hexen_level.wad", "gl_nodes.wad", "e1m1_and_map11.wad"});
 }
 
 class modern_merge_levels : public testing::TestWithParam<level_case> {
@@ -130,12 +98,7 @@ TEST_P(modern_merge_levels, every_level_resolves_as_from_the_base_then_the_patch
 }
 
 INSTANTIATE_TEST_SUITE_P(layouts, modern_merge_levels, testing::ValuesIn(level_cases()),
-                         [](const testing::TestParamInfo<level_case>& run) {
-                             std::string n = run.param.layout;
-                             return n.substr(0, n.find('.')) +
-                                    (run.param.freedoom ? "_freedoom2" : "_small_base") +
-                                    (run.param.iwad ? "_iwad" : "");
-                         });
+                         modern_case_name);
 
 // The node builder makes of the output's UDMF and Hexen-format levels what it
 // makes of the patch's.
