@@ -1023,15 +1023,38 @@ TEST(compile_names, doom_1_names_follow_the_doom_2_names_of_their_group) {
     EXPECT_FALSE(contains(r.out, "Warning")) << r.out;
 }
 
-TEST(compile_names, levels_of_any_format_count_as_levels) {
-    control_dir d("[LEVELS]\nMAP02 (U.WAD)\nMAP01 (H.WAD)\n");
-    d.put("U.WAD", wadtest::wad_bytes({{"TAVROOM", ""}, {"TEXTMAP", "t"}, {"ENDMAP", ""}}));
-    d.put("H.WAD", wadtest::wad_bytes({{"MAP07", ""}, {"THINGS", "t"}, {"BEHAVIOR", "b"}}));
-    auto r = d.run();
-    ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_EQ(names_of(d.wad()),
-              (names{"MAP01", "THINGS", "BEHAVIOR", "MAP02", "TEXTMAP", "ENDMAP"}));
-    EXPECT_TRUE(contains(r.out, "Info: Inserted 2  LEVELS" + blanks(7) + "\n")) << r.out;
+// Levels of any format count as levels; a name other than MAPxx or ExMy is
+// a level too (UDMF levels may have any name), written after E9M9 in the
+// control file's order, but with /C, the classes alone.
+TEST(compile_names, levels_of_any_format_and_name) {
+    struct {
+        std::vector<std::string> options;
+        names lumps;
+        const char* count;
+        const char* warning;
+    } cases[] = {
+        {{},
+         {"MAP01", "THINGS", "BEHAVIOR", "MAP02", "TEXTMAP", "ENDMAP", "TAVROOM", "TEXTMAP",
+          "ENDMAP", "ROOM2", "THINGS", "BEHAVIOR"},
+         "Info: Inserted 4  LEVELS",
+         ""},
+        {{"/C"},
+         {"MAP01", "THINGS", "BEHAVIOR", "MAP02", "TEXTMAP", "ENDMAP"},
+         "Info: Inserted 2  LEVELS",
+         "Warning: TAVROOM is not a LEVELS name; no lump made\n"
+         "Warning: room2 is not a LEVELS name; no lump made\n"},
+    };
+    for (const auto& c : cases) {
+        control_dir d("[LEVELS]\nTAVROOM (U.WAD)\nMAP02 (U.WAD)\nroom2 (H.WAD)\nMAP01 (H.WAD)\n");
+        d.put("U.WAD", wadtest::wad_bytes({{"TAVROOM", ""}, {"TEXTMAP", "t"}, {"ENDMAP", ""}}));
+        d.put("H.WAD", wadtest::wad_bytes({{"MAP07", ""}, {"THINGS", "t"}, {"BEHAVIOR", "b"}}));
+        auto r = d.run(c.options);
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_EQ(names_of(d.wad()), c.lumps);
+        EXPECT_TRUE(contains(r.out, c.count + blanks(7) + "\n")) << r.out;
+        EXPECT_EQ(occurrences(r.out, "Warning:"), occurrences(c.warning, "Warning:")) << r.out;
+        EXPECT_TRUE(contains(r.out, c.warning)) << r.out;
+    }
 }
 
 // ---------------------------------------------------------------- the driver

@@ -226,11 +226,23 @@ void catalogue_step(build& b, catalogue_group g) {
     warn_after(b, g);
 }
 
-// The levels MAP01 to MAP99, then E1M1 to E9M9, as the merge orders them.
+// The levels MAP01 to MAP99, then E1M1 to E9M9, then (but with /C) the
+// control file's other level names in its order, as the merge orders them: a
+// UDMF level may have any name.
 void level_step(build& b) {
     if (!b.c.opts.sel_wads) return;
     const res_table& table = b.c.tables.levels;
     std::vector<std::string> names = level_names();
+    name_index standard;
+    index_reserve(standard, names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        index_add_first(standard, lump_name_key(names[i]), static_cast<int32_t>(i));
+    for (int32_t i = 0; i < table.count() && !b.c.opts.classes_only; ++i) {
+        std::string name = upper_case(table.entries[static_cast<std::size_t>(i)].name);
+        if (name.size() <= 8 && index_find(standard, lump_name_key(name)) < 0 &&
+            find_res_entry(name, table) == i)
+            names.push_back(name);
+    }
     int32_t levels = 0;
     for (const std::string& name : names) {
         if (import_level(table, b.out, name, level_files)) ++levels;
