@@ -69,21 +69,13 @@ std::vector<level_case> level_cases() {
         {"udmf_levels.wad", "hexen_level.wad", "gl_nodes.wad", "e1m1_and_map11.wad"});
 }
 
-class modern_merge_levels : public testing::TestWithParam<level_case> {
-  protected:
-    void SetUp() override {
-        if (GetParam().freedoom && !std::filesystem::exists(freedoom2))
-            GTEST_SKIP() << freedoom2 << " is missing";
-    }
-};
+using modern_merge_levels = modern_merge_test;
 
 TEST_P(modern_merge_levels, every_level_resolves_as_from_the_base_then_the_patch) {
     merged m;
     ASSERT_NO_FATAL_FAILURE(merge_layout(GetParam(), m));
     ASSERT_EQ(m.run.exit_code, 0) << m.run.out << m.run.err;
-    std::set<std::string> files = m.files_before;
-    files.insert("out.WAD");
-    EXPECT_EQ(m.dir.files(), files);
+    EXPECT_EQ(m.dir.files(), m.files_after());
 
     engine_view want = view_of_files({m.base, m.patch});
     engine_view got = view_of_files({m.out});

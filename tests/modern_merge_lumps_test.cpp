@@ -74,21 +74,13 @@ std::string differing(const Map& want, const Map& got) {
     return out;
 }
 
-class modern_merge_lumps : public testing::TestWithParam<modern_case> {
-  protected:
-    void SetUp() override {
-        if (GetParam().freedoom && !std::filesystem::exists(freedoom2_iwad))
-            GTEST_SKIP() << freedoom2_iwad << " is missing";
-    }
-};
+using modern_merge_lumps = modern_merge_test;
 
 TEST_P(modern_merge_lumps, every_loose_lump_resolves_as_from_the_base_then_the_patch) {
     modern_merged m;
     ASSERT_NO_FATAL_FAILURE(merge_modern_layout(GetParam(), small_base(), m));
     ASSERT_EQ(m.run.exit_code, 0) << m.run.out << m.run.err;
-    std::set<std::string> files = m.files_before;
-    files.insert("out.WAD");
-    EXPECT_EQ(m.dir.files(), files);
+    EXPECT_EQ(m.dir.files(), m.files_after());
     EXPECT_FALSE(contains(m.run.out, "belong to no class")) << m.run.out;
 
     loose_view want = loose_of({m.base, m.patch});

@@ -13,6 +13,7 @@
 
 #include "support/doom_lumps.h"
 #include "support/engine_view.h"
+#include "support/modern_merge.h"
 #include "support/run_dsda.h"
 #include "support/run_process.h"
 #include "support/run_tav.h"
@@ -24,7 +25,7 @@ namespace {
 
 using namespace wadtest;
 
-const char* const freedoom2 = "/usr/share/games/doom/freedoom2.wad";
+const char* const freedoom2 = freedoom2_iwad;
 
 // A small DOOM II base: the graphics that HI_START lumps are named after, a
 // lump of no class, two rooms, and one block of each vanilla namespace.
@@ -59,65 +60,24 @@ std::vector<lump> namespace_base() {
 const char* const layouts[] = {"boom_colormaps.wad", "hires_ranges.wad", "two_flat_blocks.wad",
                                "ds_block.wad"};
 
-struct space_case {
-    const char* layout;
-    bool freedoom;  // the base is freedoom2.wad, else namespace_base
-    bool iwad;      // with /I
-};
-
-void PrintTo(const space_case& c, std::ostream* os) {
-    *os << c.layout << (c.freedoom ? " into freedoom2.wad" : " into a small base")
-        << (c.iwad ? " as IWAD" : "");
-}
-
-struct merged {
-    temp_dir dir;
-    std::filesystem::path base, patch, out;
-    std::set<std::string> files_before;
-    tav_run run;
-};
+using space_case = modern_case;
+using merged = modern_merged;
 
 void merge_layout(const space_case& c, merged& m) {
-    process_run made = run_process({}, {TAV_MAKE_MODERN_WADS, m.dir.path.string()}, [] {});
-    ASSERT_EQ(made.exit_code, 0) << made.err;
-    if (c.freedoom) {
-        m.base = freedoom2;
-    } else {
-        m.base = m.dir / "base.wad";
-        write_file(m.base, wad_bytes(namespace_base()));
-    }
-    m.patch = m.dir / c.layout;
-    m.out = m.dir / "out.WAD";
-    m.files_before = m.dir.files();
-    std::vector<std::string> args;
-    if (c.iwad) args.push_back("/I");
-    args.insert(args.end(), {m.base.string(), c.layout, "out"});
-    m.run = run_tav(m.dir.path, args);
+    merge_modern_layout(c, namespace_base(), m);
 }
 
 std::vector<space_case> space_cases() {
-    std::vector<space_case> cases;
-    for (const char* layout : layouts)
-        for (bool freedoom : {false, true})
-            for (bool iwad : {false, true}) cases.push_back({layout, freedoom, iwad});
-    return cases;
+    return modern_cases({std::begin(layouts), std::end(layouts)});
 }
 
-class modern_merge_spaces : public testing::TestWithParam<space_case> {
-  protected:
-    void SetUp() override {
-        if (GetParam().freedoom && !std::filesystem::exists(freedoom2))
-            GTEST_SKIP() << freedoom2 << " is missing";
-    }
-};
+using modern_merge_spaces = modern_merge_test;
 
 TEST_P(modern_merge_spaces, the_output_resolves_as_the_base_then_the_patch) {
     merged m;
     ASSERT_NO_FATAL_FAILURE(merge_layout(GetParam(), m));
     ASSERT_EQ(m.run.exit_code, 0) << m.run.out << m.run.err;
-    std::set<std::string> files = m.files_before;
-    files.insert("out.WAD");
-    EXPECT_EQ(m.dir.files(), files);
+    EXPECT_EQ(m.dir.files(), m.files_after());
     EXPECT_EQ(parse_wad(read_file(m.out)).ident, GetParam().iwad ? "IWAD" : "PWAD");
 
     engine_view want = view_of_files({m.base, m.patch}, texture_lists::united);
@@ -154,12 +114,7 @@ TEST_P(modern_merge_spaces, the_output_resolves_as_the_base_then_the_patch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(layouts, modern_merge_spaces, testing::ValuesIn(space_cases()),
-                         [](const testing::TestParamInfo<space_case>& run) {
-                             std::string n = run.param.layout;
-                             return n.substr(0, n.find('.')) +
-                                    (run.param.freedoom ? "_freedoom2" : "_small_base") +
-                                    (run.param.iwad ? "_iwad" : "");
-                         });
+                         modern_case_name);
 
 // The freedoom2 outputs as IWADs in dsda-doom: the first level plays (the
 // patch's room where the layout has one), with no picture or texture the

@@ -47,12 +47,29 @@ inline std::vector<modern_case> modern_cases(const std::vector<const char*>& lay
     return cases;
 }
 
+// The cases of a layout test; a case on freedoom2.wad is skipped when the
+// file is missing.
+class modern_merge_test : public testing::TestWithParam<modern_case> {
+  protected:
+    void SetUp() override {
+        if (GetParam().freedoom && !std::filesystem::exists(freedoom2_iwad))
+            GTEST_SKIP() << freedoom2_iwad << " is missing";
+    }
+};
+
 // The base, the tool's files and the merged output in a fresh directory.
 struct modern_merged {
     temp_dir dir;
     std::filesystem::path base, patch, out;
     std::set<std::string> files_before;
     tav_run run;
+
+    // The files a merge is to leave: those before it and out.WAD.
+    std::set<std::string> files_after() const {
+        std::set<std::string> files = files_before;
+        files.insert("out.WAD");
+        return files;
+    }
 };
 
 // Writes the tool's files into m.dir, and the base from `small_base` unless
