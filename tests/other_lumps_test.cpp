@@ -336,16 +336,19 @@ TEST(other_lumps_compile, with_c_lumps_names_outside_the_catalogue_make_no_lump)
               (names{"PLAYPAL", "ENDOOM", "TITLEPIC", "SS_START", "TROOA1", "SS_END"}));
 }
 
-TEST(other_lumps_compile, a_catalogue_name_of_another_class_still_warns) {
+// A catalogue name of another class, a marker, a level name or lump and a
+// texture lump are no lumps of their own: the merge would not keep them as such.
+TEST(other_lumps_compile, names_of_a_class_or_a_marker_still_warn) {
     struct {
         const char* section;
-        const char* other_class;  // a catalogue name of another class
+        const char* other_class;  // a name no lump of its own may have
         const char* made;         // a new name, made into a lump
     } cases[] = {
-        {"LUMPS", "TITLEPIC", "DEHACKED"},
-        {"SOUNDS", "D_RUNNIN", "DPNEW"},
-        {"MUSICS", "DSPISTOL", "D_NEW"},
-        {"GRAPHICS", "PLAYPAL", "M_NEW"},
+        {"LUMPS", "TITLEPIC", "DEHACKED"}, {"SOUNDS", "D_RUNNIN", "DPNEW"},
+        {"MUSICS", "DSPISTOL", "D_NEW"},   {"GRAPHICS", "PLAYPAL", "M_NEW"},
+        {"LUMPS", "PNAMES", "UMAPINFO"},   {"LUMPS", "FF_START", "ANIMATED"},
+        {"LUMPS", "C_END", "SWITCHES"},    {"LUMPS", "THINGS", "SNDINFO"},
+        {"GRAPHICS", "MAP01", "M_NEW"},    {"LUMPS", "texture2", "DECORATE"},
     };
     for (const auto& c : cases) {
         temp_dir t;

@@ -46,10 +46,18 @@ std::vector<std::string> level_names() {
     return names;
 }
 
+// True when a control line's name can make a lump of no class: of 8
+// characters at most and of no class, nor ending as a marker of any
+// namespace does, which would open or close one in the WAD.
+bool own_lump_name(std::string_view name) {
+    std::string n = upper_case(name);
+    return n.size() <= 8 && is_unclassed_name(n) && !n.ends_with("_START") && !n.ends_with("_END");
+}
+
 // Warns once for each entry of `table` whose name is not among `usable`:
 // such a line is recorded and listed, but no lump is made of it.
-// With `others_kept` (no /C), names outside the catalogue are usable too:
-// they are lumps of their own.
+// With `others_kept` (no /C), names of no class are usable too: they are
+// lumps of their own.
 void warn_unusable(const res_table& table, const std::vector<std::string_view>& usable,
                    const char* section, bool others_kept = false) {
     name_index known;
@@ -58,7 +66,7 @@ void warn_unusable(const res_table& table, const std::vector<std::string_view>& 
         index_add_first(known, lump_name_key(usable[i]), static_cast<int32_t>(i));
     for (const res_entry& e : table.entries) {
         bool usable_name = e.name.size() <= 8 && index_find(known, lump_name_key(e.name)) >= 0;
-        if (others_kept && e.name.size() <= 8 && !in_catalogue(e.name)) usable_name = true;
+        if (others_kept && own_lump_name(e.name)) usable_name = true;
         if (!usable_name)
             print_message("Warning: %s is not a %s name; no lump made\n", e.name.c_str(), section);
     }
@@ -131,7 +139,7 @@ std::vector<std::string> new_names(const build& b, catalogue_group g) {
     const res_table& table = table_of(b, g);
     for (int32_t i = 0; i < table.count(); ++i) {
         const std::string& name = table.entries[static_cast<std::size_t>(i)].name;
-        if (name.size() > 8 || in_catalogue(name) || find_res_entry(name, table) != i) continue;
+        if (!own_lump_name(name) || find_res_entry(name, table) != i) continue;
         names.push_back(upper_case(name));
     }
     return names;

@@ -17,10 +17,6 @@ namespace tav {
 
 namespace {
 
-bool is_texture_lump(std::string_view n) {
-    return n == "TEXTURE1" || n == "TEXTURE2" || n == "TEXTURE3" || n == "PNAMES";
-}
-
 // The first index of each name among `lumps` (entries of `in`).
 name_index index_of(const wad_input& in, const std::vector<int32_t>& lumps) {
     name_index ix;
@@ -45,11 +41,7 @@ std::vector<int32_t> unclassed_lumps(const wad_input& in, const std::vector<char
     for (int32_t i = 0; i < in.dir.count(); ++i) {
         auto at = static_cast<std::size_t>(i);
         if (in_level[at] || in.scan.block_of[at] >= 0 || (at < taken.size() && taken[at])) continue;
-        std::string_view n = entry_name(in.dir.entries[static_cast<std::size_t>(i)]);
-        if (is_marker(n) || is_level_name(n) || is_level_lump(n) || is_texture_lump(n) ||
-            in_catalogue(n))
-            continue;
-        lumps.push_back(i);
+        if (is_unclassed_name(entry_name(in.dir.entries[at]))) lumps.push_back(i);
     }
     return lumps;
 }

@@ -92,6 +92,13 @@ std::optional<namespace_kind> written_namespace(wad_pass pass) {
     return std::nullopt;
 }
 
+bool is_unclassed_name(std::string_view name) {
+    bool texture_lump =
+        name == "TEXTURE1" || name == "TEXTURE2" || name == "TEXTURE3" || name == "PNAMES";
+    return !(texture_lump || is_marker(name) || is_level_name(name) || is_level_lump(name) ||
+             in_catalogue(name));
+}
+
 bool in_catalogue(std::string_view name) {
     static const name_index names = [] {
         name_index ix;

@@ -33,6 +33,11 @@ bool options::*class_option(catalogue_group group);
 // True when `name` (compared over 8 characters, any case) is in any group.
 bool in_catalogue(std::string_view name);
 
+// True when a lump `name` (upper case) that stands outside the levels and
+// namespaces belongs to no class: no catalogue name, namespace marker, level
+// name or level lump, and no texture lump.
+bool is_unclassed_name(std::string_view name);
+
 // The passes that write a WAD, each for a class or a part of one.
 enum class wad_pass {
     lumps,
