@@ -266,6 +266,27 @@ TEST(merge, levels_in_number_order) {
     }
 }
 
+TEST(merge, a_repeated_level_name_takes_the_last_with_a_warning_unless_renumbered) {
+    struct {
+        std::vector<std::string> args;
+        names expected;
+        bool warned;
+    } cases[] = {
+        {{}, {"MAP01=b", "MAP02=b2"}, true},
+        {{"/Z1"}, {"MAP01=b", "MAP02=b1", "MAP03=b2"}, false},
+    };
+    for (auto& c : cases) {
+        merged m = merge(levels({{"MAP01", "b"}, {"MAP02", "b1"}, {"MAP02", "b2"}}), {}, c.args);
+        ASSERT_EQ(m.run.exit_code, 0) << m.run.out;
+        EXPECT_EQ(level_list(m), c.expected);
+        EXPECT_EQ(
+            contains(m.run.out,
+                     "Warning: base.WAD holds two levels named MAP02; the last one is taken\n"),
+            c.warned)
+            << m.run.out;
+    }
+}
+
 TEST(merge, level_messages_count_eleven_lumps_a_level) {
     merged m = merge(levels({{"MAP01", "b"}, {"MAP02", "b"}}), levels({{"MAP02", "p"}}));
     EXPECT_TRUE(contains(m.run.out, "Merged 2 LEVELS             \n")) << m.run.out;

@@ -43,9 +43,15 @@ int level_rank(std::string_view name) {
 // as an engine finds it.
 using levels_by_name = std::map<std::string, const level_range*, std::less<>>;
 
-levels_by_name index_levels(const wad_input& in) {
+levels_by_name index_levels(const wad_input& in, bool warn_repeats) {
     levels_by_name index;
-    for (const level_range& level : in.scan.levels) index[level.name] = &level;
+    for (const level_range& level : in.scan.levels) {
+        const level_range*& entry = index[level.name];
+        if (entry && warn_repeats)
+            print_message("Warning: %s holds two levels named %s; the last one is taken\n",
+                          in.name.c_str(), level.name.c_str());
+        entry = &level;
+    }
     return index;
 }
 
@@ -217,8 +223,11 @@ void read_level_order(level_pass& p, std::FILE* f) {
 }  // namespace
 
 void merge_levels(run_state& run) {
-    level_pass p{run, index_levels(run.base_wad), index_levels(run.patch_wad)};
     level_order_mode mode = run.opts.sel_wads ? run.opts.level_order : level_order_mode::replace;
+    // Renumbering writes every level of each input; the other orders take a
+    // level by its name, and so only one of a repeated name.
+    bool by_name = mode == level_order_mode::replace || mode == level_order_mode::from_file;
+    level_pass p{run, index_levels(run.base_wad, by_name), index_levels(run.patch_wad, by_name)};
     switch (mode) {
         case level_order_mode::replace:
             merge_by_name(p);
