@@ -140,30 +140,44 @@ TEST(modern_merge_lumps_options, n_keeps_the_bases_of_a_name_and_c_keeps_the_cla
     }
 }
 
-// The MBF21 output as IWAD in dsda-doom: Freedoom's DEHACKED and the patch's
-// are both read, and a demo that flips the exit switch of each level goes
-// from MAP01 to MAP04 as UMAPINFO says, with DEHACKED's imp that is no kill.
-TEST(modern_merge_lumps_in_dsda, the_mbf21_output_reads_both_dehacked_lumps_and_umapinfo) {
+// The Boom and MBF21 outputs as IWADs in dsda-doom.  The Boom one holds
+// ANIMATED and SWITCHES with a range that does not sort by name: the engine
+// reads them without a bad cycle.  In the MBF21 one Freedoom's DEHACKED and the
+// patch's are both read, and a demo that flips the exit switch of each level
+// goes from MAP01 to MAP04 as UMAPINFO says, with DEHACKED's imp that is no kill.
+TEST(modern_merge_lumps_in_dsda, the_boom_and_mbf21_outputs_play_with_their_lumps_in_effect) {
     if (std::string missing = dsda_missing(); !missing.empty())
         GTEST_SKIP() << "engine test skipped: " << missing << " is missing";
     if (!std::filesystem::exists(freedoom2_iwad)) GTEST_SKIP() << freedoom2_iwad << " is missing";
-    modern_merged m;
-    ASSERT_NO_FATAL_FAILURE(merge_modern_layout({"mbf21_dehacked.wad", true, true}, {}, m));
-    ASSERT_EQ(m.run.exit_code, 0) << m.run.out << m.run.err;
-    std::filesystem::create_directory(m.dir / "home");
-    write_file(m.dir / "demo.lmp", demo_bytes(1, 1, 400, 20));
-    dsda_run r = play_dsda(m.out, {}, m.dir / "demo.lmp", m.dir / "home", {"-levelstat"});
-    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_TRUE(r.timed_demo()) << r.out << r.err;
-    std::size_t deh = 0;
-    for (std::size_t at = 0; (at = r.out.find("Loading DEH lump from ", at)) != std::string::npos;
-         ++at)
-        ++deh;
-    EXPECT_EQ(deh, 2u) << r.out;
-    EXPECT_EQ(level_stats(m.dir / "home"),
-              (std::vector<std::string>{"MAP01 K: 0/0", "MAP04 K: 0/0"}));
-    for (const char* warning : {"unknown texture", "bad cycle", "not found", "Unknown patch"})
-        EXPECT_FALSE(contains(r.out + r.err, warning)) << warning << "\n" << r.out << r.err;
+    struct {
+        const char* layout;
+        int use_every;  // 0: the player stands still
+        std::size_t deh_lumps;
+        std::vector<std::string> completed;
+    } cases[] = {
+        {"boom_animated.wad", 0, 1, {}},
+        {"mbf21_dehacked.wad", 20, 2, {"MAP01 K: 0/0", "MAP04 K: 0/0"}},
+    };
+    for (const auto& c : cases) {
+        modern_merged m;
+        ASSERT_NO_FATAL_FAILURE(merge_modern_layout({c.layout, true, true}, {}, m));
+        ASSERT_EQ(m.run.exit_code, 0) << m.run.out << m.run.err;
+        std::filesystem::create_directory(m.dir / "home");
+        write_file(m.dir / "demo.lmp", demo_bytes(1, 1, 400, c.use_every));
+        dsda_run r = play_dsda(m.out, {}, m.dir / "demo.lmp", m.dir / "home", {"-levelstat"});
+        EXPECT_EQ(r.exit_code, 0) << c.layout << "\n" << r.out << r.err;
+        EXPECT_TRUE(r.timed_demo()) << c.layout << "\n" << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "P_LoadNodes: trivial map")) << c.layout << "\n" << r.out;
+        std::size_t deh = 0;
+        for (std::size_t at = 0;
+             (at = r.out.find("Loading DEH lump from ", at)) != std::string::npos; ++at)
+            ++deh;
+        EXPECT_EQ(deh, c.deh_lumps) << c.layout << "\n" << r.out;
+        EXPECT_EQ(level_stats(m.dir / "home"), c.completed) << c.layout;
+        for (const char* warning : {"unknown texture", "bad cycle", "not found", "Unknown patch"})
+            EXPECT_FALSE(contains(r.out + r.err, warning)) << c.layout << ": " << warning << "\n"
+                                                           << r.out << r.err;
+    }
 }
 
 }  // namespace
