@@ -320,10 +320,15 @@ void merge_other_namespaces(run_state& run) {
 
 name_index namespace_names(const wad_input& in, std::string_view key) {
     name_index names;
+    std::size_t lumps = 0;
+    for (const namespace_block& b : in.scan.blocks)
+        if (b.key == key && !b.inside.empty())
+            lumps += static_cast<std::size_t>(b.inside.end - b.inside.start + 1);
+    if (lumps == 0) return names;
+    index_reserve(names, lumps);
     // Backwards, so that each name keeps its last entry, the one engines find.
     for (auto b = in.scan.blocks.rbegin(); b != in.scan.blocks.rend(); ++b) {
         if (b->key != key) continue;
-        if (names.slots.empty()) index_reserve(names, in.scan.block_of.size());
         for (int32_t i = b->inside.end; i >= b->inside.start; --i)
             index_add_first(names, key_of(in, i), i);
     }
