@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/demo_file.h"
 #include "support/doom_lumps.h"
 #include "support/engine_view.h"
 #include "support/modern_merge.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/demo_file.h"
 #include "support/engine_view.h"
 #include "support/run_dsda.h"
 #include "support/run_process.h"
