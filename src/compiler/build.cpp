@@ -403,18 +403,16 @@ std::optional<picture_job> patch_job(const build& b, const std::string& name) {
 // A namespace: the sprites and flats of their tables; the patches named in
 // the texture set's PNAMES, every sign drawn by the texture step already.
 void namespace_step(build& b, namespace_kind kind) {
+    if (!(b.c.opts.*namespace_option(kind))) return;
     res_tables& t = b.c.tables;
-    const options& o = b.c.opts;
     switch (kind) {
         case namespace_kind::sprites:
-            if (!o.sel_sprites) return;
             picture_step(b, kind, table_items(t.sprites), "[SPRITES]", [&](const std::string& n) {
                 return picture_import_job(t.sprites, n, sprite_files, false);
             });
             upper_case_names(t.sprites);
             return;
         case namespace_kind::patches: {
-            if (!o.sel_patches) return;
             std::vector<picture_item> items;
             items.reserve(static_cast<std::size_t>(b.set.pnames.count()));
             for (int32_t i = 0; i < b.set.pnames.count(); ++i)
@@ -424,7 +422,6 @@ void namespace_step(build& b, namespace_kind kind) {
             return;
         }
         case namespace_kind::flats:
-            if (!o.sel_flats) return;
             picture_step(b, kind, table_items(t.flats), "[FLATS]", [&](const std::string& n) {
                 return flat_import_job(t.flats, n, flat_files);
             });

@@ -69,18 +69,6 @@ struct namespace_pass {
     int32_t grown() const { return run.out_wad.count() - origin; }
 };
 
-bool is_selected(const options& opts, namespace_kind kind) {
-    switch (kind) {
-        case namespace_kind::sprites:
-            return opts.sel_sprites;
-        case namespace_kind::patches:
-            return opts.sel_patches;
-        case namespace_kind::flats:
-            break;
-    }
-    return opts.sel_flats;
-}
-
 const ranges& ranges_of(const wad_scan& scan, namespace_kind kind) {
     switch (kind) {
         case namespace_kind::sprites:
@@ -284,7 +272,7 @@ void merge_namespace(run_state& run, namespace_kind kind) {
     const namespace_texts& texts = kind == namespace_kind::sprites   ? sprite_texts
                                    : kind == namespace_kind::patches ? patch_texts
                                                                      : flat_texts;
-    bool selected = is_selected(run.opts, kind);
+    bool selected = run.opts.*namespace_option(kind);
     std::string_view key = namespace_key(kind);
     namespace_pass p{run,
                      ranges_of(run.base_wad.scan, kind),
@@ -347,7 +335,7 @@ std::vector<char> loose_lumps_taken(const run_state& run) {
     if (run.opts.new_only) return taken;
     for (namespace_kind kind :
          {namespace_kind::sprites, namespace_kind::patches, namespace_kind::flats}) {
-        if (!is_selected(run.opts, kind)) continue;
+        if (!(run.opts.*namespace_option(kind))) continue;
         std::string_view key = namespace_key(kind);
         name_index patch_names = namespace_names(run.patch_wad, key);
         for (const namespace_block& b : run.base_wad.scan.blocks) {

@@ -43,6 +43,18 @@ bool options::*class_option(catalogue_group group) {
     return &options::sel_graphics;
 }
 
+bool options::*namespace_option(namespace_kind kind) {
+    switch (kind) {
+        case namespace_kind::sprites:
+            return &options::sel_sprites;
+        case namespace_kind::patches:
+            return &options::sel_patches;
+        case namespace_kind::flats:
+            break;
+    }
+    return &options::sel_flats;
+}
+
 std::optional<catalogue_group> walked_group(wad_pass pass) {
     switch (pass) {
         case wad_pass::lumps:

@@ -30,6 +30,9 @@ std::span<const char* const> lump_catalogue(catalogue_group group);
 // The option that selects the class of the group's lumps.
 bool options::*class_option(catalogue_group group);
 
+// The option that selects the class of a namespace's lumps.
+bool options::*namespace_option(namespace_kind kind);
+
 // True when `name` (compared over 8 characters, any case) is in any group.
 bool in_catalogue(std::string_view name);
 
