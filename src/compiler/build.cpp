@@ -241,14 +241,9 @@ void level_step(build& b) {
     if (!b.c.opts.sel_wads) return;
     const res_table& table = b.c.tables.levels;
     std::vector<std::string> names = level_names();
-    name_index standard;
-    index_reserve(standard, names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        index_add_first(standard, lump_name_key(names[i]), static_cast<int32_t>(i));
     for (int32_t i = 0; i < table.count() && !b.c.opts.classes_only; ++i) {
         std::string name = upper_case(table.entries[static_cast<std::size_t>(i)].name);
-        if (name.size() <= 8 && index_find(standard, lump_name_key(name)) < 0 &&
-            find_res_entry(name, table) == i)
+        if (name.size() <= 8 && !standard_level_rank(name) && find_res_entry(name, table) == i)
             names.push_back(name);
     }
     int32_t levels = 0;

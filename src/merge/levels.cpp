@@ -32,11 +32,7 @@ std::string map_name(int number) {
 }
 
 int level_rank(std::string_view name) {
-    int number = level_number(name);
-    if (name.size() == 5 && upper_char(name[0]) == 'M' && number >= 1) return number;
-    if (name.size() == 4 && number % 10 != 0 && number > 10)
-        return highest_level + (number / 10 - 1) * 9 + number % 10;
-    return other_rank;
+    return standard_level_rank(name).value_or(other_rank);
 }
 
 // The levels of one input by name; of several levels of one name, the last,

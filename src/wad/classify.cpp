@@ -209,6 +209,15 @@ int level_number(std::string_view n) {
     return 0;
 }
 
+std::optional<int> standard_level_rank(std::string_view n) {
+    constexpr int highest_map = 99;
+    int number = level_number(n);
+    if (n.size() == 5 && upper_char(n[0]) == 'M' && number >= 1) return number;
+    if (n.size() == 4 && number % 10 != 0 && number > 10)
+        return highest_map + (number / 10 - 1) * 9 + number % 10;
+    return std::nullopt;
+}
+
 const char* marker_name(namespace_kind kind, int digit, bool start) {
     return markers_of(kind, start)[digit];
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,9 @@ std::string_view marker_key(std::string_view name, std::string_view suffix);
 // with _END); the patch and flat markers likewise with P and F.
 bool is_level_name(std::string_view name);  // ExMy or MAPxx
 int level_number(std::string_view name);    // 0 when no level name
+// The place of a level in the order levels are written: MAP01 to MAP99 are 1
+// to 99, E1M1 to E9M9 100 to 180; none for any other name, which comes after.
+std::optional<int> standard_level_rank(std::string_view name);
 bool is_level_lump(std::string_view name);  // THINGS, VERTEXES, ... BLOCKMAP
 bool is_sprite_start(std::string_view name);
 bool is_sprite_end(std::string_view name);
