@@ -82,14 +82,13 @@ struct wave_format {
     uint16_t tag;
     uint16_t channels;
     uint32_t rate;
-    uint32_t byte_rate;
     uint16_t bits;
     bool pcm;
 };
 
 wave_format read_format(const chunk& fmt) {
     const unsigned char* p = fmt.data;
-    wave_format f{u16_at(p), u16_at(p + 2), u32_at(p + 4), u32_at(p + 8), u16_at(p + 14), false};
+    wave_format f{u16_at(p), u16_at(p + 2), u32_at(p + 4), u16_at(p + 14), false};
     f.pcm = f.tag == tag_pcm ||
             (f.tag == tag_extensible && fmt.held >= extensible_fmt_size &&
              std::memcmp(p + subformat_offset, pcm_subformat, sizeof pcm_subformat) == 0);
@@ -164,10 +163,10 @@ std::optional<std::vector<unsigned char>> wave_to_sound_lump(std::span<const uns
         return std::nullopt;
     }
     if (f.rate != 11025 && f.rate != 22050) {
-        // The message shows the byte rate as a signed 32-bit number.
-        print_message("Warning: bad sample rate %.*s: %ld %ld\n", name_width(file_name),
-                      file_name.data(), static_cast<long>(f.rate),
-                      static_cast<long>(static_cast<int32_t>(f.byte_rate)));
+        print_message(
+            "Warning: bad sample rate %.*s: %ld Hz: vanilla engines expect 11025 or 22050 Hz; "
+            "source ports play any rate\n",
+            name_width(file_name), file_name.data(), static_cast<long>(f.rate));
     }
 
     const chunk& data = chunks.data;

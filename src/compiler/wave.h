@@ -35,9 +35,9 @@ namespace tav {
 // The sample rate goes into the lump as it is.  One above 65535, which the
 // lump's 16-bit field cannot hold, gives "Warning: %s has a sample rate of
 // %lu Hz, more than a sound lump can hold; no lump made\n".  One that is
-// neither 11025 nor 22050 gives "Warning: bad sample rate %s: %ld %ld\n" (the
-// file name, the sample rate and the byte rate) and the lump is made all the
-// same.
+// neither 11025 nor 22050 gives "Warning: bad sample rate %s: %ld Hz: vanilla
+// engines expect 11025 or 22050 Hz; source ports play any rate\n" and the
+// lump is made all the same.
 //
 // A data chunk of 0 bytes, of a size that is negative as a signed 32-bit
 // number, or holding no whole frame gives "Error: wave %s has negative number

@@ -164,6 +164,12 @@ result convert(const bytes& file) {
     return {lump, testing::internal::GetCapturedStdout()};
 }
 
+// The warning of a rate vanilla engines do not play.
+std::string bad_rate(int hz) {
+    return "Warning: bad sample rate SND\\BANG.WAV: " + std::to_string(hz) +
+           " Hz: vanilla engines expect 11025 or 22050 Hz; source ports play any rate\n";
+}
+
 // The lump read field by field against what it must hold.
 void expect_lump(const bytes& lump, uint32_t rate, const bytes& samples, const std::string& what) {
     ASSERT_EQ(lump.size(), 8 + samples.size()) << what;
@@ -259,10 +265,8 @@ TEST(wave_to_sound_lump, makes_the_lump_of_every_accepted_file) {
          "Warning: SND\\BANG.WAV: the data chunk claims 1000 bytes but the file holds 601; the "
          "sound is cut short\n",
          11025, expected_samples(mono16, 300)},
-        {"8000 Hz", canonical(mono8, 8000), "Warning: bad sample rate SND\\BANG.WAV: 8000 8000\n",
-         8000, encoded(mono8)},
-        {"65535 Hz, the highest the lump holds", canonical(stereo16, 65535),
-         "Warning: bad sample rate SND\\BANG.WAV: 65535 262140\n", 65535,
+        {"8000 Hz", canonical(mono8, 8000), bad_rate(8000), 8000, encoded(mono8)},
+        {"65535 Hz, the highest the lump holds", canonical(stereo16, 65535), bad_rate(65535), 65535,
          expected_samples(stereo16)},
     };
     for (const auto& c : cases) {
@@ -341,7 +345,7 @@ TEST(wave_to_sound_lump, makes_no_lump_of_a_refused_file) {
          wave_builder().chunk("fmt ", fmt(1, 1, 11025, 8)).chunk("data", {}, 100).done(),
          no_samples},
         {"a bad rate, then no data bytes", with_fmt(fmt(1, 1, 8000, 8), {}),
-         "Warning: bad sample rate SND\\BANG.WAV: 8000 8000\n" + no_samples},
+         bad_rate(8000) + no_samples},
     };
     for (const auto& c : cases) {
         result r = convert(c.file);
