@@ -35,7 +35,12 @@ TEST(driver, too_few_file_names_print_the_usage_and_open_nothing) {
             "\nUsage: TAV [options] basefile[.res|.wad] patchfile[.res|.wad] outfile[.wad]\n"));
         EXPECT_TRUE(contains(
             r.out, " /Zx x=0 Replace, x=1 Base 1st, x=2 Patch 1st x=:file Read Level Order\n"));
-        EXPECT_TRUE(r.out.ends_with("\nSee TAV.TXT for details.\n"));
+        // The host's shell syntax, and the manual where this build installs it.
+        EXPECT_TRUE(contains(r.out,
+                             "\n General options, use export TAV=\"options\" to set "
+                             "defaults:\n"))
+            << r.out;
+        EXPECT_TRUE(r.out.ends_with("\nSee " TAV_DOC_DIR "/TAV.TXT for details.\n")) << r.out;
         EXPECT_EQ(t.files(), files{"a.wad"});
     }
 }

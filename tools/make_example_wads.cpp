@@ -129,6 +129,8 @@ void write_example_art(const std::string& dir) {
     tav::write_bmp(framed(64, 128, 0x50, 0x5F), tav::join_path(art, "DOORR.BMP"));
     tav::write_bmp(framed(16, 24, 0xB0, 0xBF), tav::join_path(art, "TROOA1.BMP"));
     tav::write_bmp(framed(64, 64, 0x7C, 0x78), tav::join_path(art, "FLOOR.BMP"));
+    // The plate under a sign: solid, since a sign is see-through between its letters.
+    tav::write_bmp(framed(64, 16, 0x64, 0x6C), tav::join_path(art, "EXITBACK.BMP"));
     write_wave(tav::join_path(snd, "BANG.WAV"));
 }
 

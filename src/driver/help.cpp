@@ -10,7 +10,8 @@ namespace {
 constexpr const char* banner_line =
     "TAV " TAV_VERSION " - the DOOM WAD merger and resource compiler\n";
 
-constexpr const char* usage_lines[] = {
+// The usage text before the line that names the environment variable.
+constexpr const char* selection_lines[] = {
     "\n",
     banner_line,
     "Merge base and patch wads to form output wad with resources of both\n",
@@ -23,14 +24,22 @@ constexpr const char* usage_lines[] = {
     " L LUMPS      W WADS       T TEXTURES\n",
     " E EFFECTS    M MUSICS     G GRAPHICS\n",
     " S SPRITES    P PATCHES    F FLATS\n",
-    "\n General options, use SET TAV=options to set defaults:\n",
+};
+
+// The usage text after it, up to the line that names the manual.
+constexpr const char* option_lines[] = {
     " /1 Convert FF_END to F_END, etc.   /2 Convert F_END to FF_END, etc.\n",
     " /N New only - No replacements      /X extend (+TSF /N /1)\n",
     " /V Verbose mode                    /I write IWAD\n",
     " /C Classes only - lumps of no class left out\n",
     " /Zx x=0 Replace, x=1 Base 1st, x=2 Patch 1st x=:file Read Level Order\n",
-    "\nSee TAV.TXT for details.\n",
 };
+
+// The shell of the host the program is built for, and the directory its
+// manual is installed in, written as that host writes paths.
+constexpr shell_syntax build_shell =
+    TAV_WINDOWS_SHELL ? shell_syntax::windows : shell_syntax::posix;
+constexpr std::string_view build_doc_dir = TAV_DOC_DIR;
 
 }  // namespace
 
@@ -47,8 +56,24 @@ const char* banner() {
     return banner_line;
 }
 
+std::string usage_text(shell_syntax shell, std::string_view doc_dir) {
+    const bool windows = shell == shell_syntax::windows;
+    std::string text;
+    for (const char* line : selection_lines) text += line;
+    // cmd takes everything after '=' as the value; a POSIX shell needs the
+    // blanks between several options quoted.
+    text += windows ? "\n General options, use set TAV=options to set defaults:\n"
+                    : "\n General options, use export TAV=\"options\" to set defaults:\n";
+    for (const char* line : option_lines) text += line;
+    text += "\nSee ";
+    text += doc_dir;
+    text += windows ? '\\' : '/';
+    text += "TAV.TXT for details.\n";
+    return text;
+}
+
 void print_usage() {
-    for (const char* line : usage_lines) std::fputs(line, stdout);
+    std::fputs(usage_text(build_shell, build_doc_dir).c_str(), stdout);
 }
 
 }  // namespace tav
