@@ -213,7 +213,7 @@ TEST(compile_build, each_step_prints_its_progress_and_summary_lines) {
         control_dir d(c.control);
         for (const file& f : c.files) d.put(f.name, f.bytes);
         d.base_patches({"NOPIC"});
-        auto r = d.run();
+        auto r = d.run({"--progress"});
         ASSERT_EQ(r.exit_code, 0) << r.out;
         EXPECT_TRUE(contains(r.out, c.summary)) << r.out;
         names progress = compile_progress(r.err);
@@ -229,7 +229,7 @@ TEST(compile_build, each_step_prints_its_progress_and_summary_lines) {
 
 TEST(compile_build, a_step_that_adds_nothing_prints_no_progress_and_no_summary) {
     control_dir d("[LUMPS]\nENDOOM\n[SPRITES]\nTROOA1\n[FLATS]\nFLOOR1\n");
-    auto r = d.run();
+    auto r = d.run({"--progress"});
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(contains(r.out, "Warning: LUMPS\\ENDOOM.LMP not made\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "Warning: SPRITES\\TROOA1.BMP not made\n")) << r.out;

@@ -137,8 +137,8 @@ TEST(merge, texture_lumps_come_from_the_merged_set_after_the_levels) {
 }
 
 TEST(merge, catalogue_pass_messages) {
-    merged m =
-        merge({{"PLAYPAL", "x"}, {"DPPISTOL", "1"}, {"DSPISTOL", "2"}, {"DSRADIO", "3"}}, {});
+    merged m = merge({{"PLAYPAL", "x"}, {"DPPISTOL", "1"}, {"DSPISTOL", "2"}, {"DSRADIO", "3"}}, {},
+                     {"--progress"});
     ASSERT_EQ(m.run.exit_code, 0);
     // The progress line repeats after each name once the pass has grown, also
     // for names that are not there.
@@ -288,7 +288,8 @@ TEST(merge, a_repeated_level_name_takes_the_last_with_a_warning_unless_renumbere
 }
 
 TEST(merge, level_messages_count_eleven_lumps_a_level) {
-    merged m = merge(levels({{"MAP01", "b"}, {"MAP02", "b"}}), levels({{"MAP02", "p"}}));
+    merged m =
+        merge(levels({{"MAP01", "b"}, {"MAP02", "b"}}), levels({{"MAP02", "p"}}), {"--progress"});
     EXPECT_TRUE(contains(m.run.out, "Merged 2 LEVELS             \n")) << m.run.out;
     EXPECT_TRUE(contains(m.run.err, "Merged 1 LEVELS: MAP01   \rMerged 2 LEVELS: MAP02   \r"))
         << m.run.err;
@@ -306,8 +307,10 @@ TEST(merge, renumbering_stops_at_map99_with_a_warning) {
 
 merged merge_with_order(const std::vector<lump>& base, const std::vector<lump>& patch,
                         const std::string& order_file_text,
-                        const std::string& option = "/Z:ORDER.TXT") {
-    return merge(base, patch, {option}, {{"order.txt", order_file_text}});
+                        const std::string& option = "/Z:ORDER.TXT",
+                        std::vector<std::string> more_args = {}) {
+    more_args.insert(more_args.begin(), option);
+    return merge(base, patch, more_args, {{"order.txt", order_file_text}});
 }
 
 TEST(merge, level_order_file) {
@@ -366,7 +369,8 @@ TEST(merge, level_order_number_names_mapxx_before_exmy) {
 }
 
 TEST(merge, level_order_progress_shows_the_target_number) {
-    merged m = merge_with_order(levels({{"MAP01", "b1"}}), {}, "MAP05=B01\nMAP03=B01\n");
+    merged m = merge_with_order(levels({{"MAP01", "b1"}}), {}, "MAP05=B01\nMAP03=B01\n",
+                                "/Z:ORDER.TXT", {"--progress"});
     EXPECT_TRUE(contains(m.run.err, "Merged 1 LEVELS: MAP05   \rMerged 2 LEVELS: MAP03   \r"))
         << m.run.err;
     EXPECT_TRUE(contains(m.run.out, "Merged 2 LEVELS             \n"));

@@ -151,7 +151,7 @@ TEST(namespaces, a_base_lump_takes_the_patch_lump_of_its_name_from_anywhere) {
 
 TEST(namespaces, summary_counts_lumps_and_inner_markers) {
     result r = merge({"P_START", "P1_START", "a", "P1_END", "P2_START", "b", "P2_END", "P_END"},
-                     {"PP_START", "c", "a", "PP_END"});
+                     {"PP_START", "c", "a", "PP_END"}, {"--progress"});
     ASSERT_EQ(r.run.exit_code, 0);
     EXPECT_TRUE(contains(r.run.out, "Merged 6 PATCHES" + std::string(1 + 9 + 8, ' ') + "\n"))
         << r.run.out;
@@ -189,7 +189,7 @@ TEST(namespaces, progress_and_summary_texts) {
          ""},
     };
     for (auto& c : cases) {
-        result r = merge(c.base, c.patch);
+        result r = merge(c.base, c.patch, {"--progress"});
         ASSERT_EQ(r.run.exit_code, 0);
         EXPECT_TRUE(contains(r.run.err, c.progress)) << c.progress << "\n" << r.run.err;
         EXPECT_TRUE(contains(r.run.out, c.summary)) << r.run.out;
@@ -270,7 +270,8 @@ TEST(namespaces, every_block_and_every_prefix_as_engines_read_them) {
 }
 
 TEST(namespaces, other_namespaces_print_progress_and_a_summary) {
-    result r = merge({"C_START", "M1", "C_END"}, {"HI_START", "H1", "H2", "HI_END"});
+    result r =
+        merge({"C_START", "M1", "C_END"}, {"HI_START", "H1", "H2", "HI_END"}, {"--progress"});
     ASSERT_EQ(r.run.exit_code, 0);
     EXPECT_TRUE(contains(r.run.out, "Merged 1 C_ LUMPS" + std::string(2 + 9 + 9, ' ') + "\n"))
         << r.run.out;

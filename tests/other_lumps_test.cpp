@@ -229,7 +229,9 @@ TEST(other_lumps, they_are_written_after_the_graphics_base_then_patch) {
     };
     for (const auto& c : cases) {
         std::string label = testing::PrintToString(c.args) + " TAV=" + c.env.value_or("");
-        merged m = merge(base_lumps, patch_lumps, c.args, c.env);
+        names args = c.args;
+        args.insert(args.begin(), "--progress");  // standard error is a file
+        merged m = merge(base_lumps, patch_lumps, args, c.env);
         ASSERT_EQ(m.run.exit_code, 0) << label << "\n" << m.run.out;
         EXPECT_EQ(shown(m.out), c.want) << label;
         EXPECT_FALSE(contains(m.run.out, "belong to no class")) << label << "\n" << m.run.out;
@@ -370,7 +372,7 @@ TEST(other_lumps_compile, names_of_a_class_or_a_marker_still_warn) {
 
 TEST(other_lumps_compile, they_are_imported_raw_after_the_midi_lumps_and_merged) {
     compiled c;
-    ASSERT_NO_FATAL_FAILURE(compile_mod(c, {}));
+    ASSERT_NO_FATAL_FAILURE(compile_mod(c, {"--progress"}));
     ASSERT_EQ(wadtest::names_of(c.mod),
               (names{"ENDOOM", "MAPINFO", "DEHACKED", "TITLEPIC", "SS_START", "TROOA1", "SS_END"}));
     EXPECT_EQ(c.mod.entries[0].data, endoom_bytes);

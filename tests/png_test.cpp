@@ -115,7 +115,7 @@ TEST(png_compile, sprites_are_read_from_png_files_with_their_grab_offsets) {
         {"TROOD1", rgba_png(5, 5, 4), 0, 0},
     };
     for (const auto& c : cases) d.put(std::string("SPRITES/") + c.lump + ".PNG", c.file.bytes);
-    auto r = d.run();
+    auto r = d.run({"--progress"});
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_FALSE(contains(r.out, "Warning")) << r.out;
     EXPECT_TRUE(contains(r.err, "Inserted 4    SPRITES:   TROOD1\r")) << r.err;

@@ -21,6 +21,7 @@ struct options {
     bool sel_flats = true;     // F
 
     bool verbose = false;        // /V
+    bool progress = false;       // --progress: progress lines also off a terminal
     bool classes_only = false;   // /C: lumps of no class are left out
     bool new_only = false;       // /N, /X: no replacements
     bool write_iwad = false;     // /I

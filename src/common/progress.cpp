@@ -1,6 +1,7 @@
 #include "common/progress.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -43,7 +44,14 @@ struct line_buffer {
 
 namespace {
 thread_local message_capture* capturing = nullptr;
+// Where progress lines go is a property of the process's standard error, set
+// once before the run; atomic for the threads that work ahead.
+std::atomic<bool> progress_shown{false};
 }  // namespace
+
+void show_progress(bool on) {
+    progress_shown.store(on, std::memory_order_relaxed);
+}
 
 message_capture::message_capture() : outer_(capturing) {
     capturing = this;
@@ -78,6 +86,7 @@ void print_message(const char* format, ...) {
 // Progress lines come once per lump: formatting them here costs a fraction of
 // what fprintf's general parsing does.
 void print_progress(const char* format, int32_t count, std::string_view name) {
+    if (!progress_shown.load(std::memory_order_relaxed)) return;
     line_buffer line;
     char digits[16];
     for (const char* f = format; *f;) {

@@ -30,9 +30,16 @@ class message_capture {
     message_capture* outer_;
 };
 
+// Whether print_progress prints.  The lines overwrite each other on a
+// terminal, but a log would keep every one of them: main switches them on
+// once, before the run, when standard error is a terminal or --progress asks
+// for them.  Off until then.
+void show_progress(bool on);
+
 // Prints a progress line on standard error: `format` is a printf format whose
 // conversions, in order, are one %d for `count` and one %s for `name`, each
 // with an optional '-' flag and width.  The text is what printf would print.
+// Nothing while the lines are not shown.
 void print_progress(const char* format, int32_t count, std::string_view name);
 
 }  // namespace tav

@@ -29,6 +29,7 @@ TEST(progress, prints_what_printf_prints) {
         {"100%% %-12d|%12s|", -5, "WALL00"},
         {"no conversions\r", 1, "X"},
     };
+    tav::show_progress(true);
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
         tav::print_progress(c.format, c.count, c.name);
@@ -36,6 +37,14 @@ TEST(progress, prints_what_printf_prints) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), printf_text(c.format, c.count, c.name))
             << c.format;
     }
+    tav::show_progress(false);
+}
+
+TEST(progress, nothing_while_the_lines_are_not_shown) {
+    testing::internal::CaptureStderr();
+    tav::print_progress("Merged %-1d LUMPS: %8s        \r", 7, "PLAYPAL");
+    std::fflush(stderr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

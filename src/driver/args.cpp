@@ -65,6 +65,11 @@ std::vector<std::string> collect_args(const char* env_name, int argc, const char
 arg_lists split_args(const std::vector<std::string>& args, int option_limit, int param_limit) {
     arg_lists lists;
     for (const std::string& a : args) {
+        // Spelled out whole, as a long option is; "--P" is still the class letter P.
+        if (a == "--progress") {
+            lists.progress = true;
+            continue;
+        }
         if (is_option_argument(a)) {
             if (option_limit >= 0 && static_cast<int>(lists.options.size()) == option_limit) {
                 std::printf("Only %d options allowed on command line\n", option_limit);
@@ -190,6 +195,7 @@ void apply_general_option(options& opts, const std::string& token) {
 }  // namespace
 
 void apply_options(const arg_lists& lists, options& opts) {
+    opts.progress = opts.progress || lists.progress;
     bool selection_seen = false;
     for (std::size_t i = 0; i < lists.options.size(); ++i) {
         const std::string& token = lists.options[i];

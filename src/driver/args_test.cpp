@@ -59,6 +59,35 @@ TEST(split_args, tokens_and_their_signs) {
     }
 }
 
+TEST(split_args, progress_is_a_word_of_its_own) {
+    struct {
+        std::vector<std::string> args;
+        bool progress;
+        std::vector<std::string> tokens;
+        std::size_t params;
+    } cases[] = {
+        {{"--progress", "a", "b", "c"}, true, {}, 3},
+        {{"a", "b", "c", "--progress"}, true, {}, 3},
+        {{"-V", "--progress", "--progress", "a"}, true, {"V"}, 1},
+        // Only the whole word: anything else is split as options are.
+        {{"--PROGRESS"}, false, {"PROGRESS"}, 0},
+        {{"--progress=1"}, false, {"progress=1"}, 0},
+        {{"--P"}, false, {"P"}, 0},
+        {{"a", "b", "c"}, false, {}, 3},
+    };
+    for (const auto& c : cases) {
+        arg_lists l = split_args(c.args, -1, 3);
+        EXPECT_EQ(l.progress, c.progress) << c.args[0];
+        EXPECT_EQ(l.options, c.tokens) << c.args[0];
+        EXPECT_EQ(l.params.size(), c.params) << c.args[0];
+        options o;
+        apply_options(l, o);
+        EXPECT_EQ(o.progress, c.progress) << c.args[0];
+    }
+    // It stands beside three names without counting as a fourth.
+    EXPECT_EQ(split_args({"a", "b", "--progress", "c"}, -1, 3).params.size(), 3u);
+}
+
 TEST(split_args, parameters_beyond_the_limit_end_the_run) {
     testing::internal::CaptureStdout();
     int code = -1;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/fail.h"
+#include "common/progress.h"
 #include "compiler/compiler.h"
 #include "driver/args.h"
 #include "driver/help.h"
@@ -37,6 +38,7 @@ void run_program(run_state& run, int argc, const char* const* argv) {
         end_run(exit_error);
     }
     apply_options(lists, run.opts);
+    show_progress(run.opts.progress || host::is_terminal(stderr));
     run_files files = resolve_run_files(lists.params[0], lists.params[1], lists.params[2]);
 
     // Every stored name follows the marker spelling of /1 and /2.

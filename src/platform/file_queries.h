@@ -36,6 +36,10 @@ bool file_exists(std::string_view name);
 // Windows, where '/' only starts options.
 bool is_absolute_path_argument(std::string_view arg);
 
+// True when the stream is a terminal (a console on Windows), where lines that
+// overwrite each other are seen rather than logged.
+bool is_terminal(std::FILE* f);
+
 // The size of an open stream's file, or -1 when it can't be told.  The stream's
 // position is kept.
 int64_t stream_size(std::FILE* f);

@@ -1,6 +1,7 @@
 // A name spelled as it stands on disk is asked of the system directly; only
 // when that fails is it resolved ignoring case.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -42,6 +43,10 @@ bool is_absolute_path_argument(std::string_view arg) {
     // name even when the rest is mistyped, so that it draws "won't open".
     std::size_t second = arg.find('/', 1);
     return second != std::string_view::npos && is_directory(arg.substr(0, second));
+}
+
+bool is_terminal(std::FILE* f) {
+    return isatty(fileno(f)) == 1;
 }
 
 detail::stream_stat detail::stat_stream(std::FILE* f) {

@@ -2,10 +2,12 @@
 #include "support/temp_dir.h"
 #include "support/wad_builder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -89,6 +91,28 @@ TEST(stream_size, the_file_size_from_any_position_and_minus_one_without_one) {
         EXPECT_EQ(stream_size(c.f.get()), c.size) << c.what;
         EXPECT_EQ(std::ftell(c.f.get()), c.at) << c.what;
     }
+}
+
+TEST(is_terminal, a_terminal_but_no_file_or_pipe) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    file_ptr terminal(std::fopen(ptsname(master), "w"));
+    ASSERT_TRUE(terminal);
+    EXPECT_TRUE(is_terminal(terminal.get()));
+    wadtest::temp_dir t;
+    file_ptr file(std::fopen((t / "log").c_str(), "w"));
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(is_terminal(file.get()));
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    file_ptr pipe_end(fdopen(ends[1], "w"));
+    close(ends[0]);
+    ASSERT_TRUE(pipe_end);
+    EXPECT_FALSE(is_terminal(pipe_end.get()));
+    terminal.reset();
+    close(master);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/file_queries.h"
 #include "platform/host_backend.h"
 #include "platform/host_names.h"
+#include "platform/windows_api.h"
 
 namespace tav::host {
 
@@ -34,6 +35,12 @@ bool file_exists(std::string_view name) {
 // '/' starts an option on Windows, whatever follows it.
 bool is_absolute_path_argument(std::string_view) {
     return false;
+}
+
+bool is_terminal(std::FILE* f) {
+    // A console has a mode; a file, a pipe or NUL has none.
+    DWORD console_mode = 0;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))), &console_mode) != 0;
 }
 
 detail::stream_stat detail::stat_stream(std::FILE* f) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/progress.h"
 #include "wad/catalogue.h"
 
 namespace tav {
@@ -436,6 +437,7 @@ TEST(walk_catalogue_group, prints_progress_once_something_is_added_and_a_summary
         {{"GENMIDI"}, "1 GENMIDI|1 DMXGUSC|1 DMXGUS|", "1 added!\n"},
         {{"DMXGUSC", "DMXGUS"}, "1 DMXGUSC|2 DMXGUS|", "2 added!\n"},
     };
+    show_progress(true);
     for (const auto& c : cases) {
         wad_dir out;
         dir_init(out);
@@ -452,6 +454,7 @@ TEST(walk_catalogue_group, prints_progress_once_something_is_added_and_a_summary
         EXPECT_EQ(progress, c.progress);
         EXPECT_EQ(walked, (std::vector<std::string>{"GENMIDI", "DMXGUSC", "DMXGUS"}));
     }
+    show_progress(false);
 }
 
 }  // namespace
