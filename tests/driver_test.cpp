@@ -86,19 +86,24 @@ TEST(driver, open_failures_give_their_message_and_leave_no_output) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {"base missing", false, true, "", {"a", "b", "c"}, "Base wad: a.WAD won't open\n\n"},
+        {"base missing",
+         false,
+         true,
+         "",
+         {"a", "b", "c"},
+         "Base wad: a.WAD won't open: no such file\n\n"},
         {"patch missing",
          true,
          false,
          empty_wad,
          {"a", "b", "c"},
-         "Patch wad: b.WAD won't open\n\n"},
+         "Patch wad: b.WAD won't open: no such file\n\n"},
         {"output directory missing",
          true,
          true,
          empty_wad,
          {"a", "b", "nodir/c"},
-         "Output wad: nodir/c.WAD won't open\n\n"},
+         "Output wad: nodir/c.WAD won't open: no such directory\n\n"},
         {"base directory beyond the file",
          true,
          true,
@@ -163,8 +168,12 @@ TEST(driver, names_that_cannot_be_inputs_are_refused_before_anything_is_written)
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {"a directory as the base", {"dir.wad", "b", "c"}, "Base wad: dir.WAD won't open\n"},
-        {"a directory as the patch", {"a", "DIR.WAD", "c"}, "Patch wad: DIR.WAD won't open\n"},
+        {"a directory as the base",
+         {"dir.wad", "b", "c"},
+         "Base wad: dir.WAD won't open: a directory\n"},
+        {"a directory as the patch",
+         {"a", "DIR.WAD", "c"},
+         "Patch wad: DIR.WAD won't open: a directory\n"},
         {"the patch is the base",
          {"a", "A.WAD", "c"},
          "Patch wad: A.WAD is the same file as the base wad a.WAD; name two different files\n"},
@@ -199,7 +208,7 @@ TEST(driver, outputs_that_would_destroy_something_are_refused_before_anything_is
     // A directory where the output goes.
     r = run_tav(t.path, {"a.wad", "b", "out"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(contains(r.out, "Output wad: out.WAD won't open\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Output wad: out.WAD won't open: a directory\n")) << r.out;
     EXPECT_EQ(t.files(), (files{"a.res", "a.wad", "b.wad", "out.WAD"}));
     EXPECT_TRUE(std::filesystem::is_directory(t / "out.WAD"));
 }
@@ -212,7 +221,7 @@ TEST(driver, a_compile_whose_run_is_refused_is_not_made) {
     } cases[] = {
         {"an output that is a directory",
          {"base", "s.res", "adir"},
-         "Output wad: adir.WAD won't open\n\n"},
+         "Output wad: adir.WAD won't open: a directory\n\n"},
         {"the other compile's WAD a directory",
          {"s.res", "d.res", "out"},
          "Fatal: Cannot create output file: d.WAD\n"},
@@ -254,7 +263,8 @@ TEST(driver, a_mistyped_absolute_path_is_a_file_name_and_a_leading_dot_no_extens
     std::string missing = t.path.string() + "/nodir/Base";
     auto r = run_tav(t.path, {missing, "b", "c"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(contains(r.out, "Base wad: " + missing + ".WAD won't open\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Base wad: " + missing + ".WAD won't open: no such file\n"))
+        << r.out;
     r = run_tav(t.path, {"a", "b", ".hidden"});
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(t.files(), (files{".hidden.WAD", "a.wad", "b.wad"}));

@@ -25,7 +25,8 @@ TEST(faults, a_full_disk_during_a_compile_leaves_no_wad_and_keeps_the_older_one)
     // left as it comes; the program ignores it itself.
     auto r = wadtest::run_tav(t.path, {"base", "mod.res", "out"}, std::nullopt, "ulimit -f 128;");
     EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
-    EXPECT_TRUE(wadtest::contains(r.err, "I/O error during merge write: File too large")) << r.err;
+    EXPECT_TRUE(wadtest::contains(r.err, "I/O error during merge write: mod.WAD: File too large\n"))
+        << r.err;
     EXPECT_EQ(t.files(), (files{"base.wad", "big.lmp", "mod.res", "mod.wad"}));
     EXPECT_EQ(wadtest::read_file(t / "mod.wad"), "an older mod.wad");
 }

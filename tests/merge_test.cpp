@@ -388,7 +388,8 @@ TEST(merge, level_order_file_name_is_taken_verbatim_and_a_missing_one_ends_the_r
     std::string written = wadtest::read_file(t / "out.WAD");
     r = wadtest::run_tav(t.path, {"/Z:missing.txt", "base", "patch", "out"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(contains(r.out, "Fatal: level order file missing.txt won't open\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Fatal: level order file missing.txt won't open: no such file\n"))
+        << r.out;
     // The earlier output stays, and no temporary file is left.
     EXPECT_EQ(wadtest::read_file(t / "out.WAD"), written);
     EXPECT_EQ(t.files(), (std::set<std::string>{"base.wad", "maps", "out.WAD", "patch.wad"}));

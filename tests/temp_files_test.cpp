@@ -61,8 +61,8 @@ TEST(temp_files, a_file_size_limit_is_a_write_error_that_keeps_the_older_output)
     // 64 KiB; SIGXFSZ keeps its default action, which tav itself must ignore.
     auto r = wadtest::run_tav(t.path, {"base", "patch", "out"}, std::nullopt, "ulimit -f 128;");
     EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
-    EXPECT_TRUE(
-        contains(r.err, std::string("I/O error during merge write: ") + std::strerror(EFBIG)))
+    EXPECT_TRUE(contains(r.err, std::string("I/O error during merge write: out.WAD: ") +
+                                    std::strerror(EFBIG) + "\n"))
         << r.err;
     EXPECT_EQ(t.files(), (files{"base.wad", "patch.wad", "out.WAD"}));
     EXPECT_EQ(wadtest::read_file(t / "out.WAD"), "keep");

@@ -1,5 +1,6 @@
 #include "driver/run_files.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "common/fail.h"
@@ -24,14 +25,14 @@ std::string with_wad_extension(std::string name) {
 // The input a command-line name stands for; a control file that is found
 // under none of its forms ends the run.
 input_file resolve_input(const std::string& name) {
-    if (!is_control_file_name(name)) return {with_wad_extension(name), {}};
+    if (!is_control_file_name(name)) return {with_wad_extension(name), {}, name};
     std::optional<std::string> found = find_control_file(name);
     if (!found) {
         print_message("Fatal: Cannot open input file: %s\n",
                       control_file_forms(name).back().c_str());
         end_run(exit_error);
     }
-    return {with_wad_extension(*found), *found};
+    return {with_wad_extension(*found), *found, name};
 }
 
 // True when the two names are one file, or would be once created: the host
@@ -108,7 +109,8 @@ run_files resolve_run_files(const std::string& base, const std::string& patch,
     }
     // A directory of the output's name could not be replaced once the output is complete.
     if (host::is_directory(f.output)) {
-        print_message("Output wad: %s won't open\n", f.output.c_str());
+        print_message("Output wad: %s won't open: %s\n", f.output.c_str(),
+                      host::failure_reason(EISDIR, host::file_use::write).c_str());
         end_refused_run();
     }
     return f;

@@ -11,6 +11,7 @@ namespace tav {
 struct input_file {
     std::string wad;
     std::string control;  // the name under which the control file is found; empty for a WAD
+    std::string given;    // the name as on the command line
 
     bool compiled() const { return !control.empty(); }
 };

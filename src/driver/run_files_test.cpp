@@ -25,9 +25,12 @@ struct names_dir {
 };
 
 TEST(resolve_run_files, names_become_the_wads_read_and_written_and_the_control_files_compiled) {
+    struct wad_and_control {
+        std::string wad, control;
+    };
     struct {
         std::vector<std::string> args;
-        input_file base, patch;
+        wad_and_control base, patch;
         const char* output;
     } cases[] = {
         {{"a", "b", "c"}, {"a.WAD", ""}, {"b.WAD", ""}, "c.WAD"},
@@ -53,6 +56,8 @@ TEST(resolve_run_files, names_become_the_wads_read_and_written_and_the_control_f
         EXPECT_EQ(f.patch.wad, c.patch.wad);
         EXPECT_EQ(f.patch.control, c.patch.control);
         EXPECT_EQ(f.output, c.output);
+        EXPECT_EQ(f.base.given, c.args[0]);
+        EXPECT_EQ(f.patch.given, c.args[1]);
     }
 }
 
@@ -79,8 +84,8 @@ TEST(resolve_run_files, every_refusal_prints_its_message_and_ends_the_run) {
          "Patch wad: A.WAD is the same file as the base wad a.WAD; name two different files\n\n"},
         {{"a", "b", "B"},
          "Output wad: B.WAD is the same file as an input wad; name a different output\n\n"},
-        {{"a", "b", "adir"}, "Output wad: adir.WAD won't open\n\n"},
-        {{"a", "s.res", "adir"}, "Output wad: adir.WAD won't open\n\n"},
+        {{"a", "b", "adir"}, "Output wad: adir.WAD won't open: a directory\n\n"},
+        {{"a", "s.res", "adir"}, "Output wad: adir.WAD won't open: a directory\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);

@@ -8,8 +8,8 @@ struct run_files;
 
 // Opens and reads both inputs of `files`, scans them, and creates the
 // output, under the names the run's records take from `files`.  An input that
-// won't open or whose directory can't be read, or an output that can't be
-// created, ends the run with its message.
+// won't open, is a ZIP archive or whose directory can't be read, or an output
+// that can't be created, ends the run with its message, which says why.
 void open_wads(run_state& run, const run_files& files);
 
 // Closes the base and the patch (the merge has finished the output).

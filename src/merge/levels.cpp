@@ -6,6 +6,7 @@
 // and take its new name.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -237,8 +238,9 @@ void merge_levels(run_state& run) {
         case level_order_mode::from_file: {
             host::file_ptr f = host::open_read(run.opts.level_order_file, host::mode::text);
             if (!f) {
-                print_message("Fatal: level order file %s won't open\n",
-                              run.opts.level_order_file.c_str());
+                print_message("Fatal: level order file %s won't open: %s\n",
+                              run.opts.level_order_file.c_str(),
+                              host::failure_reason(errno, host::file_use::read).c_str());
                 end_run(exit_error);
             }
             read_level_order(p, f.get());

@@ -70,15 +70,15 @@ void write_bmp(const pixel_block& block, std::string_view path) {
         quad[2] = rgb[0];
         quad += 4;
     }
-    write_or_die(head, 1, sizeof head, f.file());
+    write_or_die(head, 1, sizeof head, f.file(), path);
 
     std::vector<unsigned char> row(rowsize, 0);
     for (int y = block.height - 1; y >= 0; --y) {
         auto first = block.pixels.begin() + static_cast<std::ptrdiff_t>(y) * block.stride;
         std::copy(first, first + block.width, row.begin());
-        write_or_die(row.data(), 1, row.size(), f.file());
+        write_or_die(row.data(), 1, row.size(), f.file(), path);
     }
-    if (int err = f.commit()) write_error(err);
+    if (int err = f.commit()) write_error(err, path);
 }
 
 pixel_block read_bmp(std::string_view path) {

@@ -20,7 +20,8 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 enum class mode { binary, text };
 
 // Both modes read the bytes as they are, on Windows too: the readers take
-// CR LF themselves.
+// CR LF themselves.  Null when the file won't open, with errno saying why
+// (failure_reason() words it); a directory is refused with EISDIR.
 file_ptr open_read(std::string_view name, mode m = mode::binary);
 
 bool is_directory(std::string_view name);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -16,8 +17,14 @@ namespace fs = std::filesystem;
 
 file_ptr open_read(std::string_view name, mode m) {
     const char* how = m == mode::binary ? "rb" : "r";
-    if (std::FILE* f = std::fopen(detail::posix_spelling(name).c_str(), how)) return file_ptr(f);
-    return file_ptr(std::fopen(resolve(name).string().c_str(), how));
+    file_ptr f(std::fopen(detail::posix_spelling(name).c_str(), how));
+    if (!f) f.reset(std::fopen(resolve(name).string().c_str(), how));
+    // POSIX opens a directory for reading; its reads would fail later.
+    if (f && detail::stat_stream(f.get()).kind == detail::file_kind::directory) {
+        f.reset();
+        errno = EISDIR;
+    }
+    return f;
 }
 
 bool is_directory(std::string_view name) {

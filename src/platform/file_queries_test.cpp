@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -79,7 +80,7 @@ TEST(stream_size, the_file_size_from_any_position_and_minus_one_without_one) {
         {"a file", open_read(root + "FIVE"), 0, 5},
         {"a file read from its middle", open_read(root + "five"), 3, 5},
         {"an empty file", open_read(root + "empty"), 0, 0},
-        {"a directory", open_read(root + "dir"), 0, -1},
+        {"a directory", file_ptr(std::fopen((root + "dir").c_str(), "rb")), 0, -1},
         {"a pipe", file_ptr(fdopen(ends[0], "rb")), -1, -1},
         {"a device that seeks", open_read("/dev/null"), 0, 0},
     };
@@ -90,6 +91,32 @@ TEST(stream_size, the_file_size_from_any_position_and_minus_one_without_one) {
         }
         EXPECT_EQ(stream_size(c.f.get()), c.size) << c.what;
         EXPECT_EQ(std::ftell(c.f.get()), c.at) << c.what;
+    }
+}
+
+TEST(open_read, says_why_a_file_wont_open) {
+    wadtest::temp_dir t;
+    wadtest::write_file(t / "base.wad", "PWAD");
+    std::filesystem::create_directory(t / "dir.wad");
+    std::string root = t.path.string() + "/";
+    struct {
+        std::string name;
+        int err;  // 0: opens
+    } cases[] = {
+        {root + "BASE.WAD", 0},
+        {root + "missing.wad", ENOENT},
+        {root + "nodir/base.wad", ENOENT},
+        {root + "base.wad/x.wad", ENOTDIR},
+        {root + "dir.wad", EISDIR},
+        {root + "DIR.WAD", EISDIR},
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        file_ptr f = open_read(c.name, mode::text);
+        EXPECT_EQ(f != nullptr, c.err == 0) << c.name;
+        if (!f) {
+            EXPECT_EQ(errno, c.err) << c.name;
+        }
     }
 }
 

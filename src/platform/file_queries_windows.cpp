@@ -3,6 +3,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -18,7 +19,17 @@ namespace fs = std::filesystem;
 file_ptr open_read(std::string_view name, mode) {
     // Binary in both modes, so that Windows reads the bytes POSIX reads (its
     // text mode ends a file at ^Z); the readers take CR LF themselves.
-    return file_ptr(_wfopen(resolve(name).c_str(), L"rb"));
+    fs::path path = resolve(name);
+    file_ptr f(_wfopen(path.c_str(), L"rb"));
+    if (!f) {
+        DWORD error = GetLastError();
+        // Windows refuses to open a directory as access denied.
+        DWORD attributes = GetFileAttributesW(path.c_str());
+        bool directory =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        errno = directory ? EISDIR : detail::errno_from(error);
+    }
+    return f;
 }
 
 bool is_directory(std::string_view name) {

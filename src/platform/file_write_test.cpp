@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/fail.h"
@@ -19,13 +21,14 @@ TEST(write_or_die, a_failed_write_ends_the_run_with_code_2) {
     int code = -1;
     try {
         char data[100] = {};
-        write_or_die(data, 1, sizeof data, full.get());
+        write_or_die(data, 1, sizeof data, full.get(), "SIGNS\\FULL.BMP");
     } catch (const run_end& e) {
         code = e.code;
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(err.rfind("I/O error during merge write: ", 0), 0u) << err;
+    EXPECT_EQ(err, std::string("I/O error during merge write: SIGNS\\FULL.BMP: ") +
+                       std::strerror(ENOSPC) + "\n");
 }
 
 }  // namespace

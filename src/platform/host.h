@@ -4,6 +4,7 @@
 // (NAME_windows.cpp), of which the build compiles the host's own.
 #pragma once
 
+#include "platform/file_errors.h"   // IWYU pragma: export
 #include "platform/file_queries.h"  // IWYU pragma: export
 #include "platform/host_names.h"    // IWYU pragma: export
 #include "platform/mapped_file.h"   // IWYU pragma: export

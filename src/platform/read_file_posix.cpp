@@ -19,7 +19,9 @@ namespace {
 struct descriptor {
     int fd = -1;
     ~descriptor() {
+        int err = errno;  // the caller's reason for a failure
         if (fd >= 0) close(fd);
+        errno = err;
     }
 };
 
@@ -32,13 +34,18 @@ std::optional<std::vector<unsigned char>> read_file(std::string_view name) {
     descriptor d{open(detail::posix_spelling(name).c_str(), how)};
     if (d.fd < 0) d.fd = open(resolve(name).string().c_str(), how);
     struct stat st;
-    if (d.fd < 0 || fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (d.fd < 0 || fstat(d.fd, &st) != 0) return std::nullopt;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return std::nullopt;
+    }
     int64_t size = st.st_size;
     std::vector<unsigned char> data(static_cast<std::size_t>(size));
     for (std::size_t done = 0; done < data.size();) {
         ssize_t got = read(d.fd, data.data() + done, data.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return std::nullopt;  // an error, or the file cut short meanwhile
+        if (got == 0) errno = EIO;  // the file was cut short meanwhile
+        if (got <= 0) return std::nullopt;
         done += static_cast<std::size_t>(got);
     }
     return data;

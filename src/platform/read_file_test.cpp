@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,14 +25,18 @@ TEST(read_file, whole_files_of_any_size_and_nothing_for_what_is_no_file) {
     struct {
         std::string name;
         std::optional<std::string> content;
-    } cases[] = {{root + "\\dir\\BIG.BIN", big},    {root + "/empty", std::string()},
-                 {root + "/missing", std::nullopt}, {root + "/Dir", std::nullopt},
-                 {root + "/fifo", std::nullopt},    {"/dev/null", std::nullopt}};
+        int err;  // errno when there is no content
+    } cases[] = {{root + "\\dir\\BIG.BIN", big, 0},         {root + "/empty", std::string(), 0},
+                 {root + "/missing", std::nullopt, ENOENT}, {root + "/Dir", std::nullopt, EISDIR},
+                 {root + "/fifo", std::nullopt, EINVAL},    {"/dev/null", std::nullopt, EINVAL}};
     for (const auto& c : cases) {
+        errno = 0;
         std::optional<std::vector<unsigned char>> got = read_file(c.name);
         ASSERT_EQ(got.has_value(), c.content.has_value()) << c.name;
         if (got) {
             EXPECT_TRUE(std::string(got->begin(), got->end()) == *c.content) << c.name;
+        } else {
+            EXPECT_EQ(errno, c.err) << c.name;
         }
     }
 }

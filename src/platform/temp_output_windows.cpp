@@ -14,44 +14,6 @@ namespace tav::host {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The errno of a Windows error, for callers that report errno values.
-int errno_from(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS:
-            return EEXIST;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_INVALID_NAME:
-            return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return EACCES;
-        case ERROR_WRITE_PROTECT:
-            return EROFS;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_FILENAME_EXCED_RANGE:
-            return ENAMETOOLONG;
-        case ERROR_TOO_MANY_OPEN_FILES:
-            return EMFILE;
-        case ERROR_NOT_SAME_DEVICE:
-            return EXDEV;
-        case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-            return ENOMEM;
-        default:
-            return EIO;
-    }
-}
-
-}  // namespace
-
 void install_signal_handlers() {
     static const bool installed = [] {
         for (int sig : {SIGINT, SIGTERM}) detail::stop_removes_temps(sig);
@@ -70,7 +32,7 @@ std::FILE* detail::create_new(const fs::path& path) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        errno = errno_from(GetLastError());
+        errno = detail::errno_from(GetLastError());
         return nullptr;
     }
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
@@ -94,7 +56,7 @@ int detail::rename_over(const fs::path& from, const fs::path& to) {
     // Windows' rename fails over an existing file; this replaces it.
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)
                ? 0
-               : errno_from(GetLastError());
+               : detail::errno_from(GetLastError());
 }
 
 }  // namespace tav::host

@@ -17,7 +17,7 @@ constexpr unsigned char zero_pad[4] = {};
 }  // namespace
 
 void wad_writer::write_out(const void* data, std::size_t size) {
-    if (int err = stream_.write(data, size)) write_error(err);
+    if (int err = stream_.write(data, size)) write_error(err, name_);
 }
 
 int64_t wad_writer::pad_after(int64_t length) const {
@@ -40,7 +40,7 @@ void wad_writer::write_header(const char* ident, uint32_t lump_count, int32_t di
     if (stream_.started())
         write_out(bytes, sizeof bytes);
     else if (int err = stream_.write_at(0, bytes, sizeof bytes))
-        write_error(err);
+        write_error(err, name_);
 }
 
 // Writes the pending lump data, reading it in pieces so that memory stays
@@ -143,10 +143,10 @@ void wad_writer::finish(bool iwad) {
     flush_copy();
     std::vector<unsigned char> directory = dir_bytes(dir_);
     write_out(directory.data(), directory.size());
-    if (int err = stream_.finish()) write_error(err);
+    if (int err = stream_.finish()) write_error(err, name_);
     write_header(iwad ? "IWAD" : "PWAD", static_cast<uint32_t>(dir_.count()),
                  static_cast<int32_t>(data_offset_));
-    if (int err = file_.commit()) write_error(err);
+    if (int err = file_.commit()) write_error(err, name_);
 }
 
 }  // namespace tav
