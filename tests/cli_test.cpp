@@ -189,6 +189,7 @@ TEST(cli, the_manual_describes_every_option_and_class_of_the_usage) {
         EXPECT_TRUE(has_entry(manual, {letter, name})) << letter << " " << name;
     for (const char* word : help_words) EXPECT_TRUE(has_entry(manual, {word})) << word;
     EXPECT_TRUE(has_entry(manual, {"--version"}));
+    EXPECT_TRUE(has_entry(manual, {"--progress"}));
 }
 
 TEST(cli, cmake_install_puts_the_program_and_its_documents_in_place) {
