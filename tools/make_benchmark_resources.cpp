@@ -8,7 +8,7 @@
 // The files are the same on every run (fixed seed).  A third argument `png`
 // (`bmp` is the default) writes the pictures as RGBA PNG files of the same
 // pixels, named NAME.PNG, for the compiler to match to the palette.
-#if TAV_PNG
+#if TAV_LIBPNG
 #include <png.h>
 
 #include <csetjmp>
@@ -204,7 +204,7 @@ void write_bmp(const tav::pixel_block& b, const std::string& path) {
     write_file(path, f);
 }
 
-#if TAV_PNG
+#if TAV_LIBPNG
 // libpng reports errors by longjmp, so this frame holds no C++ object.
 bool png_written(std::FILE* f, png_uint_32 width, png_uint_32 height, png_bytepp rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -417,7 +417,7 @@ int main(int argc, char** argv) {
                      max_scale);
         return 1;
     }
-#if TAV_PNG
+#if TAV_LIBPNG
     const picture_format pictures = png ? picture_format{tav::png_extension, write_png}
                                         : picture_format{tav::bmp_extension, write_bmp};
 #else
