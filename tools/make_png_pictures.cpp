@@ -55,6 +55,7 @@ png_picture random_picture(random_source& random, int width, int height, int col
 
 std::vector<png_color> random_palette(random_source& random, int count) {
     std::vector<png_color> out;
+    out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         out.push_back({static_cast<png_byte>(random.between(0, 255)),
                        static_cast<png_byte>(random.between(0, 255)),
@@ -64,6 +65,7 @@ std::vector<png_color> random_palette(random_source& random, int count) {
 
 std::vector<png_byte> random_alphas(random_source& random, int count) {
     std::vector<png_byte> out;
+    out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) out.push_back(static_cast<png_byte>(random.between(0, 255)));
     return out;
 }

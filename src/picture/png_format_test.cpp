@@ -263,7 +263,7 @@ TEST(walk_png_chunks, passes_over_what_a_reader_may_ignore) {
         const char* what;
         bytes file;
     } cases[] = {
-        {"an ancillary chunk of a wrong CRC", rgb_file({{"teXt", of("a\0b"), true}})},
+        {"an ancillary chunk of a wrong CRC", rgb_file({{"teXt", of("a"), true}})},
         {"an unknown ancillary chunk", rgb_file({{"zzZz", bytes(3, 0)}})},
         {"anything after IEND",
          [] {
@@ -368,6 +368,7 @@ TEST(png_image, compares_the_trns_colour_at_the_files_own_depth) {
 
 TEST(png_image, paletted_pixels_keep_the_games_indices_or_are_matched_entry_by_entry) {
     std::vector<png_colour> game;
+    game.reserve(16);
     for (int i = 0; i < 16; ++i)
         game.push_back({game_palette[i][0], game_palette[i][1], game_palette[i][2]});
     const std::vector<png_colour> other = {{255, 255, 255}, {0, 255, 255}, {12, 200, 90}};
