@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         std::vector<tav::pixel_block> blocks;
         int width = 0, height = margin;
         for (const std::string& text : lines) {
-            blocks.push_back(tav::render_sign(fonts, opts, 0, "\\<" + text));
+            blocks.push_back(tav::render_sign(fonts, opts, "SAMPLE", 0, "\\<" + text));
             width = std::max(width, blocks.back().width + 2 * margin);
             height += used_rows(blocks.back()) + gap;
         }

@@ -34,7 +34,7 @@ std::string sign_bmp_name(std::string_view tag, std::string_view name, std::stri
 void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_view tag,
                    int min_width, std::string_view name, std::string_view path,
                    std::string_view sign) {
-    pixel_block block = render_sign(fonts, opts, min_width, sign);
+    pixel_block block = render_sign(fonts, opts, name, min_width, sign);
     print_message("Info: Created %.*s as %d X %d patch resource\n", static_cast<int>(name.size()),
                   name.data(), block.width, block.height);
     write_bmp(block, sign_bmp_name(tag, name, path));

@@ -262,7 +262,7 @@ TEST(import_flat, adds_nothing_for_a_bmp_of_another_size_or_none) {
 }
 
 pixel_block rendered(std::string_view sign, int min_width = 0) {
-    return render_sign(wadtest::ready_fonts(), options{}, min_width, sign);
+    return render_sign(wadtest::ready_fonts(), options{}, "SIGN", min_width, sign);
 }
 
 std::string info_line(const char* name, const pixel_block& b) {

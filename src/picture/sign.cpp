@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
+#include "common/progress.h"
 #include "common/text.h"
 #include "picture/palette.h"
 
@@ -92,19 +94,91 @@ void close_segment(sign_layout& layout, const text_seg& seg) {
     layout.segs.push_back(seg);
 }
 
-void add_char(const sign_fonts& fonts, sign_layout& layout, text_seg& seg, char c) {
-    if (c == '\r' || c == '\n') return;
-    c = upper_char(c);
-    if (const picture* g = find_glyph(fonts, seg.font, static_cast<unsigned char>(c))) {
-        seg.text += c;
-        seg.width += g->width;
-        int& height = layout.line_height[static_cast<std::size_t>(seg.line)];
-        height = std::max<int>(height, g->height);
-    } else {
+// One character of a sign's text as UTF-8 reads it, and the bytes it takes.
+struct text_char {
+    missing_char what;  // bad_byte for a byte that begins no valid sequence
+    std::size_t size = 1;
+};
+
+text_char next_char(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const text_char bad{{lead, true}, 1};
+    if (lead < 0x80) return {{lead, false}, 1};
+    std::size_t size = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) size = 2;
+    if (lead >= 0xE0 && lead <= 0xEF) size = 3;
+    if (lead >= 0xF0 && lead <= 0xF4) size = 4;
+    if (size == 0 || at + size > text.size()) return bad;
+    char32_t code = lead & (0x7Fu >> size);
+    for (std::size_t k = 1; k < size; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80) return bad;
+        code = code << 6 | (byte(at + k) & 0x3Fu);
+    }
+    // Overlong forms, UTF-16 surrogates and code points beyond Unicode.
+    if ((size == 3 && code < 0x800) || (size == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF))
+        return bad;
+    return {{code, false}, size};
+}
+
+// Adds the character at `at` to the segment, or to the characters left out;
+// returns the bytes it took.
+std::size_t add_char(const sign_fonts& fonts, sign_layout& layout, text_seg& seg,
+                     std::string_view text, std::size_t at) {
+    const text_char c = next_char(text, at);
+    const bool ascii = !c.what.bad_byte && c.what.code < 0x80;
+    const char ch = ascii ? upper_char(static_cast<char>(c.what.code)) : '\0';
+    if (ch == '\r' || ch == '\n') return c.size;
+    if (ch == ' ' || ch == '\t') {
         seg.text += ' ';
         seg.width += blank_width;
+        ++seg.length;
+        return c.size;
     }
+    const picture* g =
+        ascii ? find_glyph(fonts, seg.font, static_cast<unsigned char>(ch)) : nullptr;
+    if (!g) {
+        if (std::find(layout.missing.begin(), layout.missing.end(), c.what) == layout.missing.end())
+            layout.missing.push_back(c.what);
+        return c.size;
+    }
+    seg.text += ch;
+    seg.width += g->width;
     ++seg.length;
+    int& height = layout.line_height[static_cast<std::size_t>(seg.line)];
+    height = std::max<int>(height, g->height);
+    return c.size;
+}
+
+// True for a code point that shows nothing by itself: controls, spaces other
+// than the plain one, marks that combine with the character before, and
+// invisible formatting.
+bool shows_nothing(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || (c >= 0x300 && c <= 0x36F) ||
+           (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+           (c >= 0x205F && c <= 0x206F) || c == 0x3000 || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0xFEFF || c >= 0xE0000;
+}
+
+std::string utf8_of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
 }
 
 int power_of_two_at_least(int64_t v) {
@@ -138,16 +212,33 @@ sign_layout parse_sign(const sign_fonts& fonts, std::string_view text) {
             // ordinary text.
             ++i;
         }
-        add_char(fonts, layout, seg, text[i]);
-        ++i;
+        i += add_char(fonts, layout, seg, text, i);
     }
     close_segment(layout, seg);
     return layout;
 }
 
-pixel_block render_sign(const sign_fonts& fonts, const options& opts, int min_width,
-                        std::string_view text) {
+std::string missing_char_name(const missing_char& c) {
+    char code[16];
+    if (c.bad_byte) {
+        std::snprintf(code, sizeof code, "byte 0x%02X", static_cast<unsigned>(c.code));
+        return code;
+    }
+    if (!shows_nothing(c.code)) return utf8_of(c.code);
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.code));
+    return code;
+}
+
+pixel_block render_sign(const sign_fonts& fonts, const options& opts, std::string_view name,
+                        int min_width, std::string_view text) {
     sign_layout layout = parse_sign(fonts, text);
+    if (!layout.missing.empty()) {
+        std::string names;
+        for (const missing_char& c : layout.missing)
+            names += (names.empty() ? "" : ", ") + missing_char_name(c);
+        print_message("Warning: sign of %.*s: the fonts have no %s; left out\n",
+                      static_cast<int>(name.size()), name.data(), names.c_str());
+    }
     if (opts.verbose) {
         std::string shown(text);
         std::transform(shown.begin(), shown.end(), shown.begin(), upper_char);

@@ -21,7 +21,7 @@ const sign_fonts& fonts() {
 }
 
 pixel_block render(std::string_view text, int min_width = 0) {
-    return render_sign(fonts(), options{}, min_width, text);
+    return render_sign(fonts(), options{}, "SIGN", min_width, text);
 }
 
 const picture& glyph(int font, char c) {
@@ -162,16 +162,96 @@ TEST(render_sign, draws_in_the_colour_and_shade_in_force) {
     expect_sign("A\\yB", 0, 16, 16, {{'A', 0, 0}, {'B', 8, 0, 0, 5}});
 }
 
-TEST(parse_sign, gives_characters_without_a_glyph_a_6_pixel_blank) {
-    for (const char* middle :
-         {" ", "^", "_", "`", "{", "|", "}", "~", "\x7f", "\x80", "\xff", "\t"}) {
+TEST(parse_sign, gives_a_space_or_a_tab_a_6_pixel_blank) {
+    for (const char* middle : {" ", "\t"}) {
         std::string text = std::string("A") + middle + "B";
         sign_layout l = parse_sign(fonts(), text);
         ASSERT_EQ(l.segs.size(), 1u) << text;
         EXPECT_EQ(l.segs[0].text, "A B") << text;
         EXPECT_EQ(l.segs[0].width, 8 + 6 + 8) << text;
         EXPECT_EQ(l.segs[0].length, 3) << text;
+        EXPECT_TRUE(l.missing.empty()) << text;
         expect_sign(text, 0, 32, 16, {{'A', 5, 0}, {'B', 19, 0}});
+    }
+}
+
+TEST(parse_sign, leaves_out_characters_the_fonts_lack_without_room) {
+    struct {
+        const char* middle;
+        std::vector<missing_char> missing;
+    } cases[] = {
+        {"^", {{'^'}}},
+        {"_", {{'_'}}},
+        {"`", {{'`'}}},
+        {"{}", {{'{'}, {'}'}}},
+        {"|~", {{'|'}, {'~'}}},
+        {"\x7f", {{0x7F}}},
+        {"\x01", {{0x01}}},
+        {"\xc3\x89", {{0xC9}}},                      // É, two bytes one character
+        {"\xc3\xb1\xc3\xb1", {{0xF1}}},              // ñ twice, named once
+        {"\xe2\x82\xac", {{0x20AC}}},                // €
+        {"\xf0\x9f\x98\x80", {{0x1F600}}},           // four bytes
+        {"\x80", {{0x80, true}}},                    // a continuation byte alone
+        {"\xff\xc9", {{0xFF, true}, {0xC9, true}}},  // Latin-1 bytes
+        {"\xc3", {{0xC3, true}}},                    // a sequence cut short by the B
+        {"\xc0\xaf", {{0xC0, true}, {0xAF, true}}},  // an overlong '/'
+        {"\xed\xa0\x80", {{0xED, true}, {0xA0, true}, {0x80, true}}},      // a UTF-16 surrogate
+        {"\xf4\x90\x80\x80", {{0xF4, true}, {0x90, true}, {0x80, true}}},  // beyond U+10FFFF
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("A") + c.middle + "B";
+        sign_layout l = parse_sign(fonts(), text);
+        ASSERT_EQ(l.segs.size(), 1u) << text;
+        EXPECT_EQ(l.segs[0].text, "AB") << text;
+        EXPECT_EQ(l.segs[0].width, 8 + 8) << text;
+        EXPECT_EQ(l.segs[0].length, 2) << text;
+        EXPECT_EQ(l.missing, c.missing) << text;
+        expect_sign(text, 0, 16, 16, {{'A', 0, 0}, {'B', 8, 0}});
+    }
+}
+
+TEST(missing_char_name, shows_what_can_be_seen_and_codes_the_rest) {
+    struct {
+        missing_char c;
+        const char* name;
+    } cases[] = {
+        {{'^'}, "^"},
+        {{0xC9}, "\xc3\x89"},
+        {{0xF1}, "\xc3\xb1"},
+        {{0x20AC}, "\xe2\x82\xac"},
+        {{0x1F600}, "\xf0\x9f\x98\x80"},
+        {{0x01}, "U+0001"},
+        {{0x7F}, "U+007F"},
+        {{0x85}, "U+0085"},
+        {{0xA0}, "U+00A0"},
+        {{0x301}, "U+0301"},
+        {{0x200B}, "U+200B"},
+        {{0xFEFF}, "U+FEFF"},
+        {{0xE0001}, "U+E0001"},
+        {{0xC9, true}, "byte 0xC9"},
+        {{0x80, true}, "byte 0x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(missing_char_name(c.c), c.name) << c.name;
+}
+
+TEST(render_sign, warns_once_of_the_characters_left_out) {
+    struct {
+        const char* text;
+        const char* printed;
+        int width;
+    } cases[] = {
+        {"CAF\xc3\x89 \xc3\xb1 \xe2\x82\xac",
+         "Warning: sign of SIGN: the fonts have no \xc3\x89, \xc3\xb1, \xe2\x82\xac; left out\n",
+         64},
+        {"{A}{B}", "Warning: sign of SIGN: the fonts have no {, }; left out\n", 16},
+        {"A\\{B\\n\xc9", "Warning: sign of SIGN: the fonts have no {, byte 0xC9; left out\n", 16},
+        {"CAFE", "", 32},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        pixel_block b = render(c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.text;
+        EXPECT_EQ(b.width, c.width) << c.text;
     }
 }
 
@@ -275,7 +355,7 @@ TEST(parse_sign, reads_a_character_after_a_backslash_once_as_text) {
     } cases[] = {
         {"\\qA", "QA"},    {"\\QA", "QA"}, {"\\8X", "8X"}, {"\\9", "9"},
         {"\\%", "%"},      {"\\\\", "\\"}, {"A\\", "A\\"}, {"\\\\n", "\\N"},
-        {"\\\\\\n", "\\"}, {"\\ A", " A"}, {"\\\nA", "A"}, {"\\{", " "},
+        {"\\\\\\n", "\\"}, {"\\ A", " A"}, {"\\\nA", "A"}, {"\\{", ""},
     };
     for (auto c : cases) {
         sign_layout l = parse_sign(fonts(), c.text);
@@ -325,13 +405,13 @@ TEST(render_sign, lists_the_segments_when_verbose) {
     options opts;
     opts.verbose = true;
     testing::internal::CaptureStdout();
-    render_sign(fonts(), opts, 0, "\\bHi there");
+    render_sign(fonts(), opts, "SIGN", 0, "\\bHi there");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\\BHI THERE text segments:\n"
               "0 0 0 0 0 0 \n"
               "1 0 0 58 1 8 HI THERE\n");
     testing::internal::CaptureStdout();
-    render_sign(fonts(), options{}, 0, "\\bHi there");
+    render_sign(fonts(), options{}, "SIGN", 0, "\\bHi there");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 

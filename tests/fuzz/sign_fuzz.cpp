@@ -24,7 +24,7 @@ int sign_target(bytes in) {
     return run_catching([&] {
         sign_layout layout = parse_sign(wadtest::ready_fonts(), text);
         if (layout.segs.empty()) throw std::logic_error("a sign without a segment");
-        pixel_block block = render_sign(wadtest::ready_fonts(), opts, min_width, text);
+        pixel_block block = render_sign(wadtest::ready_fonts(), opts, "SIGN", min_width, text);
         if (block.pixels.size() !=
             static_cast<std::size_t>(block.stride) * static_cast<std::size_t>(block.height))
             throw std::logic_error("a sign block of the wrong size");
