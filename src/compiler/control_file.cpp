@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/fail.h"
+#include "common/progress.h"
 #include "platform/file_names.h"
 #include "platform/host.h"
 
@@ -9,13 +11,16 @@ namespace tav {
 
 namespace {
 
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+
 std::optional<control_text> read_text(const std::string& name) {
     std::optional<std::vector<unsigned char>> bytes = host::read_file(name);
     if (!bytes) return std::nullopt;
     control_text t;
     t.text.assign(bytes->begin(), bytes->end());
+    t.name = name;
     // Editors on Windows begin UTF-8 files with a byte-order mark.
-    if (t.text.starts_with("\xEF\xBB\xBF")) t.at = 3;
+    if (t.text.starts_with(utf8_bom)) t.at = utf8_bom.size();
     return t;
 }
 
@@ -37,9 +42,40 @@ std::vector<std::string> control_file_forms(const std::string& name) {
     return forms;
 }
 
+text_kind kind_of_text(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return text_kind::utf16;
+    if (bytes.starts_with(utf8_bom)) bytes.remove_prefix(utf8_bom.size());
+    // The first line with its line end, which in UTF-16 little-endian is the
+    // LF and the NUL behind it.
+    std::size_t lf = bytes.substr(0, max_control_line).find('\n');
+    std::string_view line =
+        bytes.substr(0, lf == std::string_view::npos ? max_control_line : lf + 2);
+    std::size_t nuls[2] = {0, 0};
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '\0') ++nuls[i % 2];
+    if (nuls[0] + nuls[1] == 0) return text_kind::text;
+    // UTF-16 text of the characters a control file uses has a NUL in every
+    // other byte, all on the same side of each pair.
+    const std::size_t one_side = nuls[0] == 0 ? nuls[1] : nuls[1] == 0 ? nuls[0] : 0;
+    return 4 * one_side >= line.size() ? text_kind::utf16 : text_kind::binary;
+}
+
 std::optional<control_text> open_control_file(const std::string& name) {
-    for (const std::string& form : control_file_forms(name))
-        if (std::optional<control_text> t = read_text(form)) return t;
+    for (const std::string& form : control_file_forms(name)) {
+        std::optional<control_text> t = read_text(form);
+        if (!t) continue;
+        switch (kind_of_text(t->text)) {
+            case text_kind::text:
+                return t;
+            case text_kind::utf16:
+                print_message("Fatal: %s is UTF-16 text; save it as UTF-8 or ASCII\n",
+                              form.c_str());
+                end_run(exit_error);
+            case text_kind::binary:
+                print_message("Fatal: %s is not a text file\n", form.c_str());
+                end_run(exit_error);
+        }
+    }
     return std::nullopt;
 }
 
