@@ -658,8 +658,8 @@ TEST(compile_reader, an_included_file_starts_in_its_includers_section) {
     EXPECT_TRUE(contains(r.out, "Warning: LUMPS\\INCLUDE.LMP not made\n")) << r.out;
     // Each file counts its own lines.
     EXPECT_TRUE(contains(r.out,
-                         "Warning: extra data following resource info in line #1\n"
-                         "Warning: extra data following resource info in line #4\n"))
+                         "Warning: extra data following resource info in line #1 of inc.SGN\n"
+                         "Warning: extra data following resource info in line #4 of c.res\n"))
         << r.out;
 }
 
@@ -670,7 +670,7 @@ TEST(compile_reader, an_error_in_an_included_file_aborts_the_compile) {
     auto r = d.run();
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(
-        r.out.ends_with("Error: Unbalanced parentheses in line #2\n"
+        r.out.ends_with("Error: Unbalanced parentheses in line #2 of bad.SGN\n"
                         "Errors in input file, aborting RUD\n"))
         << r.out;
     EXPECT_FALSE(d.exists("c.WAD"));
@@ -700,7 +700,8 @@ TEST(compile_reader, fifteen_nested_includes_are_read_and_a_sixteenth_is_fatal) 
         nested_includes(d, 16);
         auto r = d.run();
         EXPECT_EQ(r.exit_code, 1);
-        EXPECT_TRUE(r.out.ends_with("Fatal: Include levels too deep in line #2\n")) << r.out;
+        EXPECT_TRUE(r.out.ends_with("Fatal: Include levels too deep in line #2 of inc15.SGN\n"))
+            << r.out;
         EXPECT_FALSE(d.exists("c.WAD"));
         EXPECT_FALSE(d.exists("out.WAD"));
     }
@@ -718,7 +719,8 @@ TEST(compile_reader, a_compile_reads_at_most_10000_included_files) {
     auto r = d.run();
     EXPECT_EQ(r.exit_code, 1);
     // The 10,001st: the fourth line of the 99th mid (each mid counts 1 + 101).
-    EXPECT_TRUE(r.out.ends_with("Fatal: More than 10000 included files in line #4\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("Fatal: More than 10000 included files in line #4 of mid\n"))
+        << r.out;
     EXPECT_FALSE(d.exists("c.WAD"));
 }
 
@@ -727,7 +729,8 @@ TEST(compile_reader, a_missing_include_is_fatal) {
     d.put("c.WAD", "older c.WAD");
     auto r = d.run();
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(r.out.ends_with("Fatal: Include file not found in line #3\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("Fatal: Include file not found in line #3 of c.res: nothere\n"))
+        << r.out;
     EXPECT_EQ(d.compiled_bytes(), "older c.WAD");
     EXPECT_FALSE(d.exists("out.WAD"));
 }
@@ -765,7 +768,8 @@ TEST(compile_reader, lines_outside_known_sections_are_parsed_but_not_recorded) {
     d.put("E.TXT", "e");
     auto r = d.run();
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_TRUE(contains(r.out, "Warning: extra data following resource info in line #3\n"))
+    EXPECT_TRUE(
+        contains(r.out, "Warning: extra data following resource info in line #3 of c.res\n"))
         << r.out;
     EXPECT_EQ(names_of(d.wad()), (names{"DEMO1", "D_RUNNIN"}));
     EXPECT_TRUE(contains(r.out, "Info: Control lines read sucessfully: 2\n")) << r.out;
@@ -786,11 +790,11 @@ TEST(compile_reader, a_line_error_aborts_after_every_line_was_read) {
         const char* line;
         const char* message;
     } cases[] = {
-        {"ENDOOM (E.TXT", "Error: Unbalanced parentheses in line #3\n"},
-        {"NINECHARS (E.TXT)", "Error: Resource name longer than 8 in line #3\n"},
-        {"1ABC (E.TXT)", "Error: Missing resource name in line #3\n"},
-        {"[LUMPS", "Error: Unterminated section name in line #3\n"},
-        {"(E.TXT) ", "Error: Missing resource information in line #3\n"},
+        {"ENDOOM (E.TXT", "Error: Unbalanced parentheses in line #3 of c.res\n"},
+        {"NINECHARS (E.TXT)", "Error: Resource name longer than 8 in line #3 of c.res\n"},
+        {"1ABC (E.TXT)", "Error: Missing resource name in line #3 of c.res\n"},
+        {"[LUMPS", "Error: Unterminated section name in line #3 of c.res\n"},
+        {"(E.TXT) ", "Error: Missing resource information in line #3 of c.res\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -802,7 +806,7 @@ TEST(compile_reader, a_line_error_aborts_after_every_line_was_read) {
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_TRUE(contains(r.out, c.message)) << r.out;
         EXPECT_TRUE(
-            r.out.ends_with("Error: Unbalanced parentheses in line #5\n"
+            r.out.ends_with("Error: Unbalanced parentheses in line #5 of c.res\n"
                             "Errors in input file, aborting RUD\n"))
             << r.out;
         EXPECT_FALSE(contains(r.out, "Info:")) << r.out;
@@ -815,7 +819,7 @@ TEST(compile_reader, a_line_error_aborts_after_every_line_was_read) {
         auto r = d.run();
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_TRUE(
-            r.out.ends_with("Error: Pathname overflow in line #2\n"
+            r.out.ends_with("Error: Pathname overflow in line #2 of c.res\n"
                             "Errors in input file, aborting RUD\n"))
             << r.out;
         EXPECT_FALSE(d.exists("c.WAD"));
@@ -827,7 +831,8 @@ TEST(compile_reader, warnings_alone_still_build) {
     d.put("E.TXT", "e");
     auto r = d.run();
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_TRUE(contains(r.out, "Warning: extra data following resource info in line #2\n"))
+    EXPECT_TRUE(
+        contains(r.out, "Warning: extra data following resource info in line #2 of c.res\n"))
         << r.out;
     EXPECT_EQ(names_of(d.wad()), names{"ENDOOM"});
 }
@@ -894,8 +899,8 @@ TEST(compile_reader, a_physical_line_of_5000_characters_counts_as_two) {
     auto r = d.run();
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(contains(r.out,
-                         "Warning: extra data following resource info in line #3\n"
-                         "Warning: extra data following resource info in line #4\n"))
+                         "Warning: extra data following resource info in line #3 of c.res\n"
+                         "Warning: extra data following resource info in line #4 of c.res\n"))
         << r.out;
     EXPECT_EQ(occurrences(r.out, "line #"), 2u) << r.out;
     EXPECT_TRUE(contains(r.out, "Info: Control lines read sucessfully: 3\n")) << r.out;

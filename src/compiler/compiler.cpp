@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "common/fail.h"
@@ -10,6 +11,7 @@
 #include "compiler/build.h"
 #include "compiler/control_file.h"
 #include "compiler/control_line.h"
+#include "platform/host.h"
 #include "run/run_state.h"
 
 namespace tav {
@@ -37,9 +39,46 @@ std::string section_of(const std::string& header) {
     return s;
 }
 
-[[noreturn]] void fatal_line(const char* format, int line_number) {
-    print_message(format, line_number);
+// Prints `format`, whose conversions are the line number and the file of the
+// line `f` is at, and ends the run.
+[[noreturn]] void fatal_line(const char* format, const open_file& f) {
+    print_message(format, f.line_number, f.text.name.c_str());
     end_run(exit_error);
+}
+
+// A header of a section that selects no table is kept (its lines go nowhere)
+// but is most likely mistyped.
+void warn_of_no_section(const std::string& header, const open_file& f) {
+    if (find_section(f.section)) return;
+    if (const res_section* near = near_section(f.section))
+        print_message(
+            "Warning: %s in line #%d of %s is no section; its lines are not used (did you mean "
+            "[%s]?)\n",
+            header.c_str(), f.line_number, f.text.name.c_str(), near->name);
+    else
+        print_message("Warning: %s in line #%d of %s is no section; its lines are not used\n",
+                      header.c_str(), f.line_number, f.text.name.c_str());
+}
+
+// Ends the run when `included` is a file of the stack, which would include
+// itself for ever.  A file is known by what it is on disk, whatever its
+// spelling or the links to it; only a file of the same bytes can be the same
+// one, so the file system is asked about those alone.
+void refuse_include_loop(const std::vector<open_file>& stack, const control_text& included) {
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        if (stack[i].text.text != included.text ||
+            !host::same_file(stack[i].text.name, included.name))
+            continue;
+        std::string through;
+        for (std::size_t j = i; j < stack.size(); ++j) {
+            if (!through.empty()) through += ", ";
+            through +=
+                "line #" + std::to_string(stack[j].line_number) + " of " + stack[j].text.name;
+        }
+        print_message("Fatal: %s includes itself (through %s)\n", stack[i].text.name.c_str(),
+                      through.c_str());
+        end_run(exit_error);
+    }
 }
 
 // Reads the main file and its includes into the tables; the highest line
@@ -63,20 +102,26 @@ int read_control_files(compile_state& c, const std::string& name) {
             continue;
         }
         ++f.line_number;
-        control_line line = parse_control_line(text, f.line_number, c.opts.verbose);
+        control_line line = parse_control_line(text, f.text.name, f.line_number, c.opts.verbose);
         highest = std::max(highest, line.status);
         if (line.empty) continue;
         if (!line.name.empty() && line.name[0] == '[') {
             f.section = section_of(line.name);
+            if (line.status != line_unterminated_section) warn_of_no_section(line.name, f);
             continue;
         }
         if (starts_with_ignoring_case(line.name, "INCLUDE") && !line.path.empty()) {
-            if (stack.size() > max_include_depth)
-                fatal_line("Fatal: Include levels too deep in line #%d\n", f.line_number);
             if (++includes > max_includes)
-                fatal_line("Fatal: More than 10000 included files in line #%d\n", f.line_number);
+                fatal_line("Fatal: More than 10000 included files in line #%d of %s\n", f);
             std::optional<control_text> included = open_control_file(line.path);
-            if (!included) fatal_line("Fatal: Include file not found in line #%d\n", f.line_number);
+            if (!included) {
+                print_message("Fatal: Include file not found in line #%d of %s: %s\n",
+                              f.line_number, f.text.name.c_str(), line.path.c_str());
+                end_run(exit_error);
+            }
+            refuse_include_loop(stack, *included);
+            if (stack.size() > max_include_depth)
+                fatal_line("Fatal: Include levels too deep in line #%d of %s\n", f);
             std::string section = f.section;
             stack.push_back({std::move(*included), 0, std::move(section)});
             continue;

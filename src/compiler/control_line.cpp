@@ -59,7 +59,8 @@ void print_debug(const control_line& l, int line_number) {
 
 }  // namespace
 
-control_line parse_control_line(std::string_view text, int line_number, bool verbose) {
+control_line parse_control_line(std::string_view text, const std::string& file, int line_number,
+                                bool verbose) {
     control_line l;
     std::string line(skip_blanks(text));
     if (!line.empty() && line[0] == '*') {
@@ -78,7 +79,8 @@ control_line parse_control_line(std::string_view text, int line_number, bool ver
             return l;
         }
         raise_status(l, line_unterminated_section);
-        print_message("Error: Unterminated section name in line #%d\n", line_number);
+        print_message("Error: Unterminated section name in line #%d of %s\n", line_number,
+                      file.c_str());
     }
 
     // The sign ends the line: parentheses behind the '=' belong to it.
@@ -88,7 +90,8 @@ control_line parse_control_line(std::string_view text, int line_number, bool ver
         if (sign.size() > max_sign_length) {
             sign = sign.substr(0, max_sign_length);
             raise_status(l, line_sign_overflow);
-            print_message("Warning: Sign overflow in line #%d, truncating\n", line_number);
+            print_message("Warning: Sign overflow in line #%d of %s, truncating\n", line_number,
+                          file.c_str());
         }
         l.sign = sign;
         line.resize(equals);
@@ -101,13 +104,15 @@ control_line parse_control_line(std::string_view text, int line_number, bool ver
         if (path.size() > max_path_length) {
             path = path.substr(0, max_path_length);
             raise_status(l, line_path_overflow);
-            print_message("Error: Pathname overflow in line #%d\n", line_number);
+            print_message("Error: Pathname overflow in line #%d of %s\n", line_number,
+                          file.c_str());
         }
         l.path = trim_blanks(path);
         line.erase(open, close - open + 1);
     } else if (line.find_first_of("()") != std::string::npos) {
         raise_status(l, line_unbalanced_parentheses);
-        print_message("Error: Unbalanced parentheses in line #%d\n", line_number);
+        print_message("Error: Unbalanced parentheses in line #%d of %s\n", line_number,
+                      file.c_str());
     }
 
     std::string_view words[4];
@@ -125,16 +130,20 @@ control_line parse_control_line(std::string_view text, int line_number, bool ver
     if (word_count > 2) l.num2 = leading_number(words[2]);
     if (l.name.size() > max_name_length) {
         raise_status(l, line_name_too_long);
-        print_message("Error: Resource name longer than 8 in line #%d\n", line_number);
+        print_message("Error: Resource name longer than 8 in line #%d of %s\n", line_number,
+                      file.c_str());
     } else if (word_count > 3) {
         raise_status(l, line_extra_data);
-        print_message("Warning: extra data following resource info in line #%d\n", line_number);
+        print_message("Warning: extra data following resource info in line #%d of %s\n",
+                      line_number, file.c_str());
     } else if (word_count == 0 && !line.empty()) {
         raise_status(l, line_missing_resource);
-        print_message("Error: Missing resource information in line #%d\n", line_number);
+        print_message("Error: Missing resource information in line #%d of %s\n", line_number,
+                      file.c_str());
     } else if (word_count > 0 && !is_letter(l.name[0])) {
         raise_status(l, line_missing_name);
-        print_message("Error: Missing resource name in line #%d\n", line_number);
+        print_message("Error: Missing resource name in line #%d of %s\n", line_number,
+                      file.c_str());
     }
     l.empty = line.empty();
 

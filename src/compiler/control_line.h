@@ -35,12 +35,14 @@ struct control_line {
     bool empty = false;    // nothing left after comment, sign and path removal: skip the line
 };
 
-// Splits `line` (without its newline) into fields and prints its messages,
-// numbered `line_number`, on standard output; with `verbose` also its "Debug:"
-// line, which every line gets, blank and comment lines included.
+// Splits `line` (without its newline) into fields and prints its messages on
+// standard output, each naming the line as line `line_number` of `file`; with
+// `verbose` also its "Debug:" line, which every line gets, blank and comment
+// lines included.
 //
 // Numbers read like atoi (optional sign, then digits up to the first other
 // character; no digits read 0) and saturate at the limits of int32_t.
-control_line parse_control_line(std::string_view line, int line_number, bool verbose);
+control_line parse_control_line(std::string_view line, const std::string& file, int line_number,
+                                bool verbose);
 
 }  // namespace tav

@@ -17,7 +17,7 @@ struct parsed {
 parsed parse(std::string_view text, int line_number = 12, bool verbose = false) {
     std::fflush(stdout);
     testing::internal::CaptureStdout();
-    control_line l = parse_control_line(text, line_number, verbose);
+    control_line l = parse_control_line(text, "sub\\mod.res", line_number, verbose);
     std::fflush(stdout);
     return {l, testing::internal::GetCapturedStdout()};
 }
@@ -118,7 +118,7 @@ TEST(parse_control_line, long_texts_are_cut_at_their_limits) {
     }
 }
 
-TEST(parse_control_line, prints_each_message_with_the_line_number) {
+TEST(parse_control_line, prints_each_message_with_the_line_number_and_file) {
     struct {
         std::string text;
         const char* printed;
@@ -127,27 +127,30 @@ TEST(parse_control_line, prints_each_message_with_the_line_number) {
         {"WALL1 64 64 (X) = EXIT", "", line_ok},
         {"* ; comment", "", line_ok},
         {"(X.BMP)", "", line_ok},
-        {"S = " + std::string(4096, 'a'), "Warning: Sign overflow in line #12, truncating\n",
-         line_sign_overflow},
-        {"NAME 1 2 3", "Warning: extra data following resource info in line #12\n",
+        {"S = " + std::string(4096, 'a'),
+         "Warning: Sign overflow in line #12 of sub\\mod.res, truncating\n", line_sign_overflow},
+        {"NAME 1 2 3", "Warning: extra data following resource info in line #12 of sub\\mod.res\n",
          line_extra_data},
-        {"N (" + std::string(256, 'x') + ")", "Error: Pathname overflow in line #12\n",
-         line_path_overflow},
-        {"NAME (a", "Error: Unbalanced parentheses in line #12\n", line_unbalanced_parentheses},
-        {"NINECHARS 1 2 3", "Error: Resource name longer than 8 in line #12\n", line_name_too_long},
-        {"(X.BMP) ", "Error: Missing resource information in line #12\n", line_missing_resource},
-        {"1WALL", "Error: Missing resource name in line #12\n", line_missing_name},
+        {"N (" + std::string(256, 'x') + ")",
+         "Error: Pathname overflow in line #12 of sub\\mod.res\n", line_path_overflow},
+        {"NAME (a", "Error: Unbalanced parentheses in line #12 of sub\\mod.res\n",
+         line_unbalanced_parentheses},
+        {"NINECHARS 1 2 3", "Error: Resource name longer than 8 in line #12 of sub\\mod.res\n",
+         line_name_too_long},
+        {"(X.BMP) ", "Error: Missing resource information in line #12 of sub\\mod.res\n",
+         line_missing_resource},
+        {"1WALL", "Error: Missing resource name in line #12 of sub\\mod.res\n", line_missing_name},
         {"[FOO",
-         "Error: Unterminated section name in line #12\n"
-         "Error: Missing resource name in line #12\n",
+         "Error: Unterminated section name in line #12 of sub\\mod.res\n"
+         "Error: Missing resource name in line #12 of sub\\mod.res\n",
          line_unterminated_section},
         {"TOOLONGNAME (" + std::string(300, 'p') + ") = " + std::string(4100, 's'),
-         "Warning: Sign overflow in line #12, truncating\n"
-         "Error: Pathname overflow in line #12\n"
-         "Error: Resource name longer than 8 in line #12\n",
+         "Warning: Sign overflow in line #12 of sub\\mod.res, truncating\n"
+         "Error: Pathname overflow in line #12 of sub\\mod.res\n"
+         "Error: Resource name longer than 8 in line #12 of sub\\mod.res\n",
          line_name_too_long},
-        {"(" + std::string(256, 'p') + ")", "Error: Pathname overflow in line #12\n",
-         line_path_overflow},
+        {"(" + std::string(256, 'p') + ")",
+         "Error: Pathname overflow in line #12 of sub\\mod.res\n", line_path_overflow},
     };
     for (const auto& c : cases) {
         parsed p = parse(c.text, 12);
@@ -168,11 +171,11 @@ TEST(parse_control_line, verbose_prints_a_debug_line_for_every_line) {
         {"[ TEXTURES ] x", 4, "Debug: 4 [TEXTURES]   0 0 0\n"},
         {"*DOORP1 0 8 (ART\\DOOR.BMP) = HI", 5, "Debug: 5 DOORP1 ART\\DOOR.BMP HI 1 0 8\n"},
         {"NAME -1 2 3", 6,
-         "Warning: extra data following resource info in line #6\n"
+         "Warning: extra data following resource info in line #6 of sub\\mod.res\n"
          "Debug: 6 NAME   0 -1 2\n"},
         {"[FOO", 70000,
-         "Error: Unterminated section name in line #70000\n"
-         "Error: Missing resource name in line #70000\n"
+         "Error: Unterminated section name in line #70000 of sub\\mod.res\n"
+         "Error: Missing resource name in line #70000 of sub\\mod.res\n"
          "Debug: 70000 [FOO   0 0 0\n"},
     };
     for (auto c : cases) EXPECT_EQ(parse(c.text, c.line_number, true).printed, c.printed) << c.text;

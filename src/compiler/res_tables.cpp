@@ -1,5 +1,8 @@
 #include "compiler/res_tables.h"
 
+#include <span>
+#include <string>
+
 #include "common/text.h"
 #include "wad/lump_name.h"
 
@@ -8,6 +11,35 @@ namespace tav {
 namespace {
 
 constexpr res_section texture1{"TEXTURE1", &res_tables::textures, patch_files.folder};
+
+// Every keyword a header is matched against: the nine sections', then TEXTURE1.
+constexpr std::span<const res_section> all_keywords[] = {res_sections, {&texture1, 1}};
+
+// True when `longer` is `shorter` with one letter added anywhere.
+bool one_letter_added(std::string_view longer, std::string_view shorter) {
+    if (longer.size() != shorter.size() + 1) return false;
+    std::size_t i = 0;
+    while (i < shorter.size() && longer[i] == shorter[i]) ++i;
+    return longer.substr(i + 1) == shorter.substr(i);
+}
+
+// True when the two, of one length, differ in one letter or in two
+// neighbours swapped.
+bool one_letter_changed(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i]) ++i;
+    if (i == a.size() || a.substr(i + 1) == b.substr(i + 1)) return true;
+    return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+           a.substr(i + 2) == b.substr(i + 2);
+}
+
+// The slips near_section forgives; `typed` is upper case.
+bool one_slip_from(std::string_view typed, std::string_view keyword) {
+    const std::string plural = std::string(typed) + "ES";
+    return one_letter_added(typed, keyword) || one_letter_added(keyword, typed) ||
+           one_letter_changed(typed, keyword) || plural == keyword;
+}
 
 }  // namespace
 
@@ -56,10 +88,23 @@ int32_t res_entry_count(const res_tables& t) {
 
 // No keyword begins another, so the order of the search does not matter.
 const res_section* find_section(std::string_view section) {
-    for (const res_section& s : res_sections)
-        if (starts_with_ignoring_case(section, s.name)) return &s;
-    if (starts_with_ignoring_case(section, texture1.name)) return &texture1;
+    for (std::span<const res_section> keywords : all_keywords)
+        for (const res_section& s : keywords)
+            if (starts_with_ignoring_case(section, s.name)) return &s;
     return nullptr;
+}
+
+const res_section* near_section(std::string_view section) {
+    const std::string typed = upper_case(section);
+    const res_section* near = nullptr;
+    for (std::span<const res_section> keywords : all_keywords) {
+        for (const res_section& s : keywords) {
+            if (!one_slip_from(typed, s.name)) continue;
+            if (near && near->table != s.table) return nullptr;
+            if (!near) near = &s;
+        }
+    }
+    return near;
 }
 
 res_table* table_for_section(res_tables& t, std::string_view section) {

@@ -100,6 +100,12 @@ int32_t res_entry_count(const res_tables& t);
 // recorded nowhere.
 const res_section* find_section(std::string_view section);
 
+// For a section name that selects no table: the section whose keyword it
+// misses by one slip (a letter added, dropped, changed or doubled, two
+// neighbours swapped, or the plural ending left off: PATCH for PATCHES), as
+// the keyword to suggest.  Null when no section, or more than one, is that close.
+const res_section* near_section(std::string_view section);
+
 // The table of find_section(section), or null.
 res_table* table_for_section(res_tables& t, std::string_view section);
 

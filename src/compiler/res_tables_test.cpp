@@ -158,5 +158,36 @@ TEST(table_for_section, keywords_select_by_prefix_ignoring_case) {
     }
 }
 
+TEST(near_section, suggests_the_keyword_one_slip_away) {
+    struct {
+        const char* section;
+        const char* suggested;  // null: none
+    } cases[] = {
+        {"SPIRTES", "SPRITES"},   // two neighbours swapped
+        {"SPRITE", "SPRITES"},    // a letter dropped
+        {"SRITES", "SPRITES"},    // ... in the middle
+        {"PRITES", "SPRITES"},    // ... at the start
+        {"SPRRITES", "SPRITES"},  // a letter doubled
+        {"SPXRITES", "SPRITES"},  // a letter added
+        {"SPRITEZ", "SPRITES"},   // a letter changed
+        {"sprite", "SPRITES"},    // any case
+        {"FLAT", "FLATS"},        {"LFATS", "FLATS"},
+        {"PATCH", "PATCHES"},  // the plural ending
+        {"PACTHES", "PATCHES"},   {"GRAPHIC", "GRAPHICS"},
+        {"SOUND", "SOUNDS"},      {"MUSIC", "MUSICS"},
+        {"LUMP", "LUMPS"},        {"LEVEL", "LEVELS"},
+        {"TEXTURE", "TEXTURES"},                        // TEXTURES and TEXTURE1 are one section
+        {"TEXTURE2", "TEXTURES"},                       // so is this
+        {"TEXTUER1", "TEXTURE1"}, {"SPIRTE", nullptr},  // two slips
+        {"SPRITESES", nullptr},   {"PATCHE", "PATCHES"},
+        {"FOO", nullptr},         {"", nullptr},
+        {"S", nullptr},           {"SPRITES", "SPRITES"},  // itself, should it ever be asked
+    };
+    for (auto c : cases) {
+        const res_section* s = near_section(c.section);
+        EXPECT_EQ(s ? std::string(s->name) : "", c.suggested ? c.suggested : "") << c.section;
+    }
+}
+
 }  // namespace
 }  // namespace tav

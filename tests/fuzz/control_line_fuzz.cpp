@@ -7,7 +7,7 @@ namespace tav::fuzz {
 
 int control_line_target(bytes in) {
     return run_catching([&] {
-        control_line l = parse_control_line(as_text(in), 1, /*verbose=*/true);
+        control_line l = parse_control_line(as_text(in), "FUZZ.RES", 1, /*verbose=*/true);
         // The limits the fields are cut to.
         if (l.path.size() > 255 || l.sign.size() > 4095)
             throw std::logic_error("a field longer than its limit");
