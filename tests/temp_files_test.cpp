@@ -68,10 +68,9 @@ TEST(temp_files, a_file_size_limit_is_a_write_error_that_keeps_the_older_output)
     EXPECT_EQ(wadtest::read_file(t / "out.WAD"), "keep");
 }
 
-// Starts tav with `args` in `dir`, sends it `sig` after `delay` and gives its
-// wait status.
-int run_interrupted(const std::filesystem::path& dir, std::vector<std::string> args, int sig,
-                    steady_clock::duration delay) {
+// Starts tav with `args` in `dir`, its standard streams on /dev/null; its
+// process id.
+pid_t start_tav(const std::filesystem::path& dir, std::vector<std::string> args) {
     args.insert(args.begin(), TAV_BINARY);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -85,11 +84,32 @@ int run_interrupted(const std::filesystem::path& dir, std::vector<std::string> a
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Starts tav with `args` in `dir`, sends it `sig` after `delay` and gives its
+// wait status.
+int run_interrupted(const std::filesystem::path& dir, std::vector<std::string> args, int sig,
+                    steady_clock::duration delay) {
+    pid_t pid = start_tav(dir, std::move(args));
     std::this_thread::sleep_for(delay);
     kill(pid, sig);
     int status = 0;
     waitpid(pid, &status, 0);
     return status;
+}
+
+// True when the process `pid` has a file in `dir` open, by its descriptors'
+// links in /proc, which name an unnamed file too ("DIR/#123 (deleted)").
+bool has_a_file_open_in(pid_t pid, const std::filesystem::path& dir) {
+    const std::string prefix = dir.string() + "/";
+    std::error_code ec;
+    std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (std::filesystem::directory_iterator d(fds, ec), end; !ec && d != end; d.increment(ec)) {
+        std::filesystem::path target = std::filesystem::read_symlink(d->path(), ec);
+        if (!ec && target.string().starts_with(prefix)) return true;
+    }
+    return false;
 }
 
 TEST(temp_files, a_signal_at_any_moment_of_a_run_leaves_no_temporary_file) {
@@ -132,6 +152,55 @@ TEST(temp_files, a_signal_at_any_moment_of_a_run_leaves_no_temporary_file) {
         }
     }
     EXPECT_GT(stopped, 0);
+}
+
+TEST(temp_files, a_run_killed_while_it_writes_leaves_nothing_in_the_output_directory) {
+    wadtest::temp_dir t;
+    int probe = open(t.path.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0) GTEST_SKIP() << "the file system has no unnamed files";
+    close(probe);
+    std::filesystem::create_directories(t / "in");
+    // 48 MiB take the writer long enough to be caught at it.
+    wadtest::write_file(t / "in" / "base.wad",
+                        wadtest::wad_bytes({{"PLAYPAL", std::string(48 << 20, 'p')}}));
+    wadtest::write_file(t / "in" / "patch.wad", wadtest::wad_bytes({{"ENDOOM", "e"}}));
+    const std::vector<std::string> args = {"base", "patch", "../out/out"};
+    for (bool older : {false, true}) {
+        SCOPED_TRACE(older ? "over an older output" : "a new output");
+        std::filesystem::remove_all(t / "out");
+        std::filesystem::create_directory(t / "out");
+        if (older) wadtest::write_file(t / "out" / "out.WAD", "older");
+        const files before = older ? files{"out.WAD"} : files{};
+        int caught = 0;
+        for (int attempt = 0; attempt < 10 && caught == 0; ++attempt) {
+            pid_t pid = start_tav(t / "in", args);
+            int status = 0;
+            bool ended = false;
+            while (!ended && !has_a_file_open_in(pid, t / "out"))
+                ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (ended) continue;  // done before it was seen writing
+            // Caught while the output is open: it is seen nowhere, and a
+            // SIGKILL, which no handler sees, leaves nothing.
+            kill(pid, SIGSTOP);
+            EXPECT_EQ(t.files(), (files{"in", "out"}));
+            files during;
+            for (const auto& e : std::filesystem::directory_iterator(t / "out"))
+                during.insert(e.path().filename().string());
+            EXPECT_EQ(during, before);
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            ++caught;
+        }
+        ASSERT_GT(caught, 0) << "no run was caught writing";
+        files after;
+        for (const auto& e : std::filesystem::directory_iterator(t / "out"))
+            after.insert(e.path().filename().string());
+        EXPECT_EQ(after, before);
+        if (older) {
+            EXPECT_EQ(wadtest::read_file(t / "out" / "out.WAD"), "older");
+        }
+    }
 }
 
 }  // namespace

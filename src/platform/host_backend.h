@@ -50,6 +50,14 @@ void remove_now(const std::filesystem::path::value_type* path);
 // exists, so that a file that is not ours is never taken over.
 std::FILE* create_new(const std::filesystem::path& path);
 
+// Creates a file with no name in the directory `dir` and opens it for
+// writing; null, with errno, where the host or the file system makes none.
+std::FILE* create_unnamed(const std::filesystem::path& dir);
+
+// Gives the unnamed file open as `f` the name `to`; 0 or the errno (EEXIST
+// when a file has that name).
+int link_unnamed(std::FILE* f, const std::filesystem::path& to);
+
 // Renames `from` to `to`, replacing a file of that name; 0 or the errno.
 int rename_over(const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -79,15 +79,14 @@ temp_output::~temp_output() {
     discard();
 }
 
-bool temp_output::create(std::string_view final_name) {
-    discard();
-    final_path_ = resolve(final_name);
-    slot_ = claim_slot();
-    if (slot_ < 0) {
-        errno = EMFILE;
-        return false;
-    }
-    const fs::path dir = final_path_.parent_path();
+namespace {
+
+// Makes a file under a free hidden name ".tav-NNNNNNNNN.tmp" in `dir` with
+// `make` (0 or the errno; EEXIST when the name is taken), the slot armed with
+// the name first, so that a signal at any moment after finds it.  0 with the
+// name in `made`, or the errno; the slot is left claimed on failure.
+template <class Make>
+int make_hidden(const fs::path& dir, int slot, Make make, fs::path& made) {
     std::random_device seed;
     std::mt19937 random(seed());
     int err = EEXIST;
@@ -96,49 +95,88 @@ bool temp_output::create(std::string_view final_name) {
         std::snprintf(name, sizeof name, ".tav-%09u.tmp",
                       static_cast<unsigned>(random() % 1000000000u));
         fs::path candidate = dir / name;
-        // Recorded before the file exists, so that a signal at any moment
-        // after the open finds it.
-        if (!arm_slot(slot_, candidate.native())) {
-            err = ENAMETOOLONG;
-            break;
+        if (!arm_slot(slot, candidate.native())) return ENAMETOOLONG;
+        err = make(candidate);
+        if (err == 0) {
+            made = candidate;
+            return 0;
         }
-        file_.reset(detail::create_new(candidate));
-        if (file_) {
-            temp_path_ = candidate;
-            buffer_.resize(1 << 16);
-            std::setvbuf(file_.get(), buffer_.data(), _IOFBF, buffer_.size());
-            return true;
-        }
-        err = errno;
-        // The open failed: a file of that name is not ours to remove.
-        live_temps[slot_].state.store(slot_claimed);
+        // A file of that name is not ours to remove.
+        live_temps[slot].state.store(slot_claimed);
     }
-    release_slot(slot_);
-    errno = err;
-    return false;
+    return err;
+}
+
+}  // namespace
+
+bool temp_output::create(std::string_view final_name, temp_naming naming) {
+    discard();
+    final_path_ = resolve(final_name);
+    slot_ = claim_slot();
+    if (slot_ < 0) {
+        errno = EMFILE;
+        return false;
+    }
+    const fs::path dir = final_path_.parent_path();
+    if (naming == temp_naming::unnamed_where_possible)
+        file_.reset(detail::create_unnamed(dir.empty() ? fs::path(".") : dir));
+    unnamed_ = file_ != nullptr;
+    // Where there is no unnamed file, the named one says why a create fails.
+    int err = unnamed_ ? 0
+                       : make_hidden(
+                             dir, slot_,
+                             [this](const fs::path& candidate) {
+                                 file_.reset(detail::create_new(candidate));
+                                 return file_ ? 0 : errno;
+                             },
+                             temp_path_);
+    if (err) {
+        release_slot(slot_);
+        errno = err;
+        return false;
+    }
+    buffer_.resize(1 << 16);
+    std::setvbuf(file_.get(), buffer_.data(), _IOFBF, buffer_.size());
+    return true;
+}
+
+int temp_output::name_unnamed() {
+    // One step when no file has the name: nothing is left over at any moment.
+    int err = detail::link_unnamed(file_.get(), final_path_);
+    if (err != EEXIST) return err;
+    return make_hidden(
+        final_path_.parent_path(), slot_,
+        [this](const fs::path& candidate) { return detail::link_unnamed(file_.get(), candidate); },
+        temp_path_);
 }
 
 int temp_output::commit() {
     if (!file_) return EBADF;
     int err = 0;
     if (std::fflush(file_.get()) != 0 || std::ferror(file_.get())) err = errno ? errno : EIO;
+    // An unnamed file is named while it is open: its name lives in the open descriptor.
+    bool linked_final = false;
+    if (!err && unnamed_) {
+        err = name_unnamed();
+        linked_final = !err && temp_path_.empty();
+    }
     if (std::fclose(file_.release()) != 0 && !err) err = errno ? errno : EIO;
-    if (!err) {
-        err = detail::rename_over(temp_path_, final_path_);
-        detail::forget_listing(final_path_.parent_path());
-    }
-    if (err) {
-        std::error_code ec;
-        fs::remove(temp_path_, ec);
-    }
+    if (!err && !temp_path_.empty()) err = detail::rename_over(temp_path_, final_path_);
+    std::error_code ec;
+    if (err && !temp_path_.empty()) fs::remove(temp_path_, ec);
+    // The file was named in one step and no file had that name before.
+    if (err && linked_final) fs::remove(final_path_, ec);
+    detail::forget_listing(final_path_.parent_path());
     // Released only after the rename: until then a signal still removes the file.
     release_slot(slot_);
     temp_path_.clear();
+    unnamed_ = false;
     return err;
 }
 
 void temp_output::discard() {
-    file_.reset();
+    file_.reset();  // an unnamed file goes with it
+    unnamed_ = false;
     if (!temp_path_.empty()) {
         std::error_code ec;
         fs::remove(temp_path_, ec);

@@ -23,16 +23,30 @@ void install_signal_handlers();
 // can only reach a fixed table.  One more is refused by create().
 constexpr int max_live_temp_outputs = 32;
 
-// An output file that is written under a temporary name in its directory and
-// takes its real name only when the run commits it.  Destroyed uncommitted
-// (a run that ended early), it removes itself: no partial file is left, and a
-// file that already had the output's name stays as it was.  Once
-// install_signal_handlers() has run, a signal that stops the program removes
-// it too.
+// How a temporary output is made.
+enum class temp_naming {
+    // On Linux a file with no name at all in the output's directory
+    // (O_TMPFILE), so that not even a kill that no handler sees (SIGKILL, a
+    // crash, a power cut) leaves anything; where the host or the file system
+    // has no such files, `named`.
+    unnamed_where_possible,
+    // A hidden temporary name, which the destructor and the signal handler
+    // remove; a SIGKILL leaves it behind.
+    named,
+};
+
+// An output file that is written without its real name and takes that name
+// only when the run commits it.  Destroyed uncommitted (a run that ended
+// early), it removes itself: no partial file is left, and a file that already
+// had the output's name stays as it was.  Once install_signal_handlers() has
+// run, a signal that stops the program removes it too.
 //
-// The temporary name is ".tav-NNNNNNNNN.tmp" (nine random digits) in the
+// A named temporary file is ".tav-NNNNNNNNN.tmp" (nine random digits) in the
 // output's directory, whatever the output's name: an output name as long as
 // the system allows still has room, and the rename stays on one file system.
+// An unnamed file takes its real name in one step when no file has it; one
+// that replaces a file is given such a temporary name for the moment of a
+// rename over the old one, so that the replacement stays atomic.
 class temp_output {
   public:
     temp_output() = default;
@@ -40,9 +54,11 @@ class temp_output {
     temp_output& operator=(const temp_output&) = delete;
     ~temp_output();
 
-    // Creates the temporary file beside `final_name`; false when it can't,
-    // also when max_live_temp_outputs are alive already (errno EMFILE).
-    bool create(std::string_view final_name);
+    // Creates the temporary file beside `final_name`; false when it can't
+    // (errno says why), also when max_live_temp_outputs are alive already
+    // (EMFILE).
+    bool create(std::string_view final_name,
+                temp_naming naming = temp_naming::unnamed_where_possible);
     std::FILE* file() const { return file_.get(); }
     bool is_open() const { return file_ != nullptr; }
     // Flushes, closes and renames the file to its final name.  Returns 0, or
@@ -52,9 +68,14 @@ class temp_output {
     void discard();
 
   private:
+    // Gives the unnamed file its final name, or a hidden one in temp_path_ to
+    // rename over a file that has it; 0 or the errno.
+    int name_unnamed();
+
     std::vector<char> buffer_;  // the stream's buffer; outlives the stream
     file_ptr file_;
-    std::filesystem::path temp_path_;
+    bool unnamed_ = false;
+    std::filesystem::path temp_path_;  // the file's temporary name, while it has one
     std::filesystem::path final_path_;
     int slot_ = -1;  // its entry in the signal handler's table
 };

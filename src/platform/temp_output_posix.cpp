@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <system_error>
@@ -41,6 +43,43 @@ void detail::remove_now(const fs::path::value_type* path) {
 
 std::FILE* detail::create_new(const fs::path& path) {
     return std::fopen(path.c_str(), "wbx");
+}
+
+std::FILE* detail::create_unnamed(const fs::path& dir) {
+#ifdef O_TMPFILE
+    // Linux: a file in `dir` that no directory entry names until linkat.
+    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        int err = errno;
+        close(fd);
+        errno = err;
+    }
+    return f;
+#else
+    (void)dir;
+    errno = EOPNOTSUPP;
+    return nullptr;
+#endif
+}
+
+int detail::link_unnamed(std::FILE* f, const fs::path& to) {
+#ifdef O_TMPFILE
+    // The descriptor's entry in /proc links like a name of the file; without
+    // /proc, AT_EMPTY_PATH links the descriptor itself, which the system
+    // allows only to privileged programs.
+    char by_descriptor[32];
+    std::snprintf(by_descriptor, sizeof by_descriptor, "/proc/self/fd/%d", fileno(f));
+    if (linkat(AT_FDCWD, by_descriptor, AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    int err = errno;
+    if (err != ENOENT || access("/proc/self/fd", F_OK) == 0) return err;
+    return linkat(fileno(f), "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+#else
+    (void)f;
+    (void)to;
+    return EOPNOTSUPP;
+#endif
 }
 
 int detail::rename_over(const fs::path& from, const fs::path& to) {

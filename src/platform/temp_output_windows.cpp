@@ -52,6 +52,16 @@ std::FILE* detail::create_new(const fs::path& path) {
     return f;
 }
 
+// Windows has no file without a name: every output is named.
+std::FILE* detail::create_unnamed(const fs::path&) {
+    errno = ENOSYS;
+    return nullptr;
+}
+
+int detail::link_unnamed(std::FILE*, const fs::path&) {
+    return ENOSYS;
+}
+
 int detail::rename_over(const fs::path& from, const fs::path& to) {
     // Windows' rename fails over an existing file; this replaces it.
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)
