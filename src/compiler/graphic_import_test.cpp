@@ -175,6 +175,7 @@ TEST(import_picture, adds_nothing_for_a_missing_or_unusable_bmp) {
         bool directory;                        // SPRITES/TROOA1.BMP is a directory
         const char* printed;                   // exactly, when given
         std::vector<std::string> line_starts;  // else: how each line printed begins
+        int left = 0;                          // the line's left offset
     } cases[] = {
         {"missing",
          "TROOA1",
@@ -186,18 +187,19 @@ TEST(import_picture, adds_nothing_for_a_missing_or_unusable_bmp) {
         {"not in the table", "TROOA2", bmp_file(2, 2, test_image(2, 2)), false, "", {}},
         {"no BMP", "TROOA1", "GIF89a", false, nullptr, {refused, not_made}},
         {"a directory", "TROOA1", std::nullopt, true, nullptr, {refused, not_made}},
-        {"too tall for a picture",
+        {"offsets a picture can't hold",
          "TROOA1",
          bmp_file(1, 256, test_image(1, 256)),
          false,
          nullptr,
-         {"Warning: TROOA1 "}},
+         {"Warning: TROOA1 "},
+         40000},
     };
     for (auto& c : cases) {
         work_dir w;
         if (c.file) w.put("SPRITES/TROOA1.BMP", *c.file);
         if (c.directory) fs::create_directories(w.dir / "SPRITES" / "TROOA1.BMP");
-        res_table t = table_of(c.table_name);
+        res_table t = table_of(c.table_name, "", c.left);
         std::string name = "TROOA1";
         compiled r = import_sprite(t, name);
         if (c.printed) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "common/fail.h"
 #include "common/progress.h"
 
 namespace tav {
@@ -12,6 +13,9 @@ namespace tav {
 namespace {
 
 constexpr unsigned char column_end = 255;
+constexpr std::size_t post_rows = max_post_rows;
+constexpr int vanilla_start = max_vanilla_post_start;
+constexpr int64_t lump_limit = INT32_MAX;
 
 bool fits_16_bits(int v) {
     return v >= INT16_MIN && v <= INT16_MAX;
@@ -20,6 +24,85 @@ bool fits_16_bits(int v) {
 void refuse(std::string_view name, const std::string& reason) {
     print_message("Warning: %.*s can't be made a picture: %s\n", static_cast<int>(name.size()),
                   name.data(), reason.c_str());
+}
+
+// The start byte that places a post at `row` after a post that started at
+// `top` (-1 before a column's first), or -1 when no byte does.  A byte above
+// `top` counts from the top of the picture, any other from `top`.
+int start_byte(int top, int row) {
+    if (row <= vanilla_start) return row;  // posts go down the column, so row > top
+    const int step = row - top;
+    return step <= top && step <= vanilla_start ? step : -1;
+}
+
+// The lowest row that an empty post after one at `top` can start at: the
+// step down that a post too far below `top` is reached through.
+int farthest_step(int top) {
+    return std::max(vanilla_start, top + std::min(top, vanilla_start));
+}
+
+// One column's posts as they are written.
+struct column_out {
+    unsigned char* at;
+    int top = -1;  // the start row of the last post, as a reader follows it
+    bool tall = false;
+};
+
+void put_post(column_out& c, int row, const unsigned char* pixels, std::size_t rows) {
+    *c.at++ = static_cast<unsigned char>(start_byte(c.top, row));
+    *c.at++ = static_cast<unsigned char>(rows);
+    *c.at++ = 0;
+    if (rows) std::memcpy(c.at, pixels, rows);
+    c.at += rows;
+    *c.at++ = 0;
+    c.top = row;
+    c.tall = c.tall || row > vanilla_start;
+}
+
+// Writes the post of `rows` pixels at `row`, stepping down to it through
+// empty posts where it lies too far below the last one.  Each empty post lands
+// in the transparent gap between the two: the last post's rows end at most 127
+// below its start, and farthest_step is further down, except from row 127,
+// where write_column keeps a post to 127 rows when more follows.
+void write_post(column_out& c, int row, const unsigned char* pixels, std::size_t rows) {
+    while (start_byte(c.top, row) < 0) put_post(c, farthest_step(c.top), nullptr, 0);
+    put_post(c, row, pixels, rows);
+}
+
+bool opaque(unsigned char v) {
+    return v != transparent_index;
+}
+
+// Writes the posts of one column of `h` pixels, top to bottom, and its end.
+void write_column(column_out& c, const unsigned char* from, std::size_t h) {
+    std::size_t y = 0;
+    while (y < h) {
+        while (y < h && !opaque(from[y])) ++y;
+        if (y == h) break;
+        std::size_t end = y;
+        while (end < h && opaque(from[end])) ++end;
+        while (y < end) {
+            std::size_t rows = std::min(end - y, post_rows);
+            // A full post from row 127 would leave the next at row 255, which
+            // no start byte reaches from 127; one row less puts it at 254.
+            constexpr std::size_t last_start = vanilla_start;
+            const std::size_t next = y + rows;
+            if (next == last_start + 1 && rows > y &&
+                (next < end || std::any_of(from + end, from + h, opaque)))
+                rows = last_start - y;
+            write_post(c, static_cast<int>(y), from + y, rows);
+            y += rows;
+        }
+    }
+    *c.at++ = column_end;
+}
+
+// The most bytes a column of `h` rows can take: every pixel, and per post 4
+// bytes, for at most one post per two rows, one more per 127 rows of a long
+// run, one empty post per 127 rows of stepping down, and the two posts that a
+// shortened post and the first step add; then the end byte.
+std::size_t column_room(std::size_t h) {
+    return h + 4 * ((h + 1) / 2 + 2 * (h / 127) + 2) + 1;
 }
 
 }  // namespace
@@ -33,12 +116,14 @@ bool encode_picture(const pixel_block& block, int leftoffset, int topoffset, boo
     }
     if (block.height > max_picture_height) {
         refuse(name, "it is " + std::to_string(block.height) +
-                         " rows high, and a picture holds at most 255");
+                         " rows high, and a picture holds at most " +
+                         std::to_string(max_picture_height));
         return false;
     }
     if (block.width > max_picture_width) {
         refuse(name, "it is " + std::to_string(block.width) +
-                         " columns wide, and a picture holds at most 32767");
+                         " columns wide, and a picture holds at most " +
+                         std::to_string(max_picture_width));
         return false;
     }
     if (block.stride < block.width ||
@@ -64,17 +149,11 @@ bool encode_picture(const pixel_block& block, int leftoffset, int topoffset, boo
     p.coloffs.resize(static_cast<std::size_t>(block.width));
     const int32_t data_start = 8 + 4 * block.width;
 
-    // A column of h rows holds at most (h + 1) / 2 posts of 4 bytes around
-    // its pixels, and its end byte: room for that is made once, and the
-    // posts are written through a pointer.
     const std::size_t h = static_cast<std::size_t>(block.height);
     const std::size_t stride = static_cast<std::size_t>(block.stride);
-    std::vector<unsigned char>& out = p.posts;
-    out.assign(static_cast<std::size_t>(block.width) * (h + 4 * ((h + 1) / 2) + 1), 0);
-    unsigned char* w = out.data();
+    const std::size_t width = static_cast<std::size_t>(block.width);
     // The block turned on its side in small tiles first, so that each column
     // is read in one sweep rather than one cache line a row.
-    const std::size_t width = static_cast<std::size_t>(block.width);
     std::vector<unsigned char> columns(width * h);
     constexpr std::size_t tile = 16;
     for (std::size_t y0 = 0; y0 < h; y0 += tile)
@@ -82,29 +161,35 @@ bool encode_picture(const pixel_block& block, int leftoffset, int topoffset, boo
             for (std::size_t y = y0; y < std::min(h, y0 + tile); ++y)
                 for (std::size_t x = x0; x < std::min(width, x0 + tile); ++x)
                     columns[x * h + y] = block.pixels[y * stride + x];
-    for (int x = 0; x < block.width; ++x) {
-        p.coloffs[static_cast<std::size_t>(x)] = data_start + static_cast<int32_t>(w - out.data());
-        const unsigned char* from = columns.data() + static_cast<std::size_t>(x) * h;
-        // Each run of opaque pixels is one post: start row, length, a filler,
-        // the pixels, a filler.  The run is found first, then copied whole.
-        std::size_t y = 0;
-        while (y < h) {
-            while (y < h && from[y] == transparent_index) ++y;
-            if (y == h) break;
-            std::size_t end = y;
-            while (end < h && from[end] != transparent_index) ++end;
-            *w++ = static_cast<unsigned char>(y);
-            *w++ = static_cast<unsigned char>(end - y);
-            *w++ = 0;
-            std::memcpy(w, from + y, end - y);
-            w += end - y;
-            *w++ = 0;
-            y = end;
+
+    // The posts are written through a pointer into room made ahead: enough
+    // for most pictures at once, and for the worst column before each one.
+    const std::size_t room = column_room(h);
+    std::vector<unsigned char>& out = p.posts;
+    out.resize(width * (h + 9) + room);
+    std::size_t used = 0;
+    bool tall = false;
+    for (std::size_t x = 0; x < width; ++x) {
+        if (used + room > out.size()) out.resize(std::max(used + room, 2 * out.size()));
+        p.coloffs[x] = data_start + static_cast<int32_t>(used);
+        column_out c{out.data() + used};
+        write_column(c, columns.data() + x * h, h);
+        TAV_ASSERT("picture", c.at <= out.data() + used + room);
+        used = static_cast<std::size_t>(c.at - out.data());
+        tall = tall || c.tall;
+        if (data_start + static_cast<int64_t>(used) > lump_limit) {
+            p = picture{};
+            refuse(name, "its lump would pass 2 GiB, more than a WAD can address");
+            return false;
         }
-        *w++ = column_end;
     }
-    out.resize(static_cast<std::size_t>(w - out.data()));
+    out.resize(used);
     out.shrink_to_fit();  // glyph pictures live as long as the run
+    if (tall)
+        print_message(
+            "Warning: %.*s needs the tall-picture form for its %d rows: vanilla engines draw it "
+            "wrongly, source ports draw it right\n",
+            static_cast<int>(name.size()), name.data(), block.height);
     return true;
 }
 

@@ -1,6 +1,12 @@
 // Test-only: an independent reader of the game's column picture lumps, for
 // checking what the encoder wrote.  It walks every column's posts back into
 // pixels and throws on anything the format does not allow.
+//
+// It reads the tall-picture form as source ports do: a post's start byte that
+// is at most the start row of the column's previous post counts from that
+// row, any other from the top.  Posts of no pixels are allowed (the tall form
+// steps down through them), but every post must start at or below the end of
+// the one before it.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +16,22 @@
 
 namespace wadtest {
 
+// Where one post lies: its first row, counted from the top, and its pixel count.
+struct post_place {
+    int start = 0;
+    int rows = 0;
+    bool operator==(const post_place&) const = default;
+};
+
 struct decoded_picture {
     int width = 0;
     int height = 0;
     int leftoffset = 0;
     int topoffset = 0;
     std::vector<unsigned char> pixels;  // width x height, top row first; 247 where no post lies
-    int post_count = 0;
+    int post_count = 0;                 // empty ones too
+    std::vector<std::vector<post_place>> posts;  // each column's, top to bottom
+    bool tall_form = false;                      // some start byte counts from the previous post
 
     unsigned char at(int x, int y) const {
         return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
@@ -37,8 +52,9 @@ inline int64_t read32(const std::vector<unsigned char>& b, std::size_t at) {
 }
 
 // Decodes a lump.  With `packed`, also demands the layout this program writes:
-// columns in order and back to back after the offset table, and the lump
-// ending with the 255 of the last column.
+// columns in order and back to back after the offset table, both fillers of
+// every post 0, and the lump ending with the 255 of the last column; without
+// it, a lump is read as an engine reads it, fillers being any bytes.
 inline decoded_picture decode_picture(const std::vector<unsigned char>& lump, bool packed = true) {
     decoded_picture d;
     d.width = read16(lump, 0);
@@ -46,6 +62,8 @@ inline decoded_picture decode_picture(const std::vector<unsigned char>& lump, bo
     d.leftoffset = read16(lump, 4);
     d.topoffset = read16(lump, 6);
     if (d.width < 0 || d.height < 0) throw std::runtime_error("negative size");
+    if (8 + 4 * static_cast<std::size_t>(d.width) > lump.size())
+        throw std::runtime_error("offset table past the end");
     d.pixels.assign(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height), 247);
     std::size_t expected = 8 + 4 * static_cast<std::size_t>(d.width);
     for (int x = 0; x < d.width; ++x) {
@@ -55,26 +73,34 @@ inline decoded_picture decode_picture(const std::vector<unsigned char>& lump, bo
         std::size_t at = static_cast<std::size_t>(offset);
         if (packed && at != expected) throw std::runtime_error("columns not back to back");
         int next_free_row = 0;
+        int top = -1;  // the previous post's start row
+        std::vector<post_place>& places = d.posts.emplace_back();
         while (true) {
             if (at >= lump.size()) throw std::runtime_error("column runs past the end");
             if (lump[at] == 255) break;
             if (at + 3 > lump.size()) throw std::runtime_error("post header past the end");
             int start = lump[at];
+            if (start <= top) {
+                start += top;
+                d.tall_form = true;
+            }
+            top = start;
             int count = lump[at + 1];
-            if (lump[at + 2] != 0) throw std::runtime_error("first filler not 0");
-            if (count == 0) throw std::runtime_error("empty post");
+            if (packed && lump[at + 2] != 0) throw std::runtime_error("first filler not 0");
             if (start < next_free_row)
                 throw std::runtime_error("posts out of order or overlapping");
-            if (start + count > d.height) throw std::runtime_error("post below the picture");
+            if (start >= d.height || start + count > d.height)
+                throw std::runtime_error("post below the picture");
             if (at + 4 + static_cast<std::size_t>(count) > lump.size())
                 throw std::runtime_error("post pixels past the end");
             for (int k = 0; k < count; ++k)
                 d.pixels[static_cast<std::size_t>(start + k) * static_cast<std::size_t>(d.width) +
                          static_cast<std::size_t>(x)] = lump[at + 3 + static_cast<std::size_t>(k)];
-            if (lump[at + 3 + static_cast<std::size_t>(count)] != 0)
+            if (packed && lump[at + 3 + static_cast<std::size_t>(count)] != 0)
                 throw std::runtime_error("last filler not 0");
             next_free_row = start + count;
             at += 4 + static_cast<std::size_t>(count);
+            places.push_back({start, count});
             ++d.post_count;
         }
         expected = at + 1;
