@@ -395,6 +395,7 @@ TEST(encode_picture, lays_out_the_iwad_pictures_as_they_stand) {
     const std::set<std::string> level_lumps(wadtest::level_lump_names.begin(),
                                             wadtest::level_lump_names.end());
     int compared = 0, full_posts = 0;
+    std::vector<posts> titlepic;
     bool in_flats = false;
     for (const wadtest::entry& e : w.entries) {
         if (e.name == "F_START" || e.name == "F_END") in_flats = e.name == "F_START";
@@ -417,12 +418,14 @@ TEST(encode_picture, lays_out_the_iwad_pictures_as_they_stand) {
         EXPECT_EQ(mine.pixels, d.pixels) << e.name;
         EXPECT_EQ(mine.posts, d.posts) << e.name;
         EXPECT_EQ(picture_lump(p).size(), e.data.size()) << e.name;
+        if (e.name == "TITLEPIC") titlepic = mine.posts;
         ++compared;
         for (const posts& col : d.posts)
             for (const wadtest::post_place& post : col) full_posts += post.rows == 128;
     }
     EXPECT_GT(compared, 2000);
     EXPECT_GT(full_posts, 320 * 5) << "TITLEPIC, INTERPIC, HELP, CREDIT and BOSSBACK";
+    EXPECT_EQ(titlepic, std::vector<posts>(320, posts{{0, 128}, {128, 72}}));
 }
 
 }  // namespace
