@@ -148,10 +148,7 @@ TEST(tall_sprite, compiled_300_rows_high_is_drawn_by_dsda_doom_as_the_bmp_holds_
 
     std::vector<unsigned> colours;
     for (unsigned char index : band_colours) {
-        const std::size_t i = 3u * index;
-        unsigned rgb = static_cast<unsigned char>(playpal[i]) << 16 |
-                       static_cast<unsigned char>(playpal[i + 1]) << 8 |
-                       static_cast<unsigned char>(playpal[i + 2]);
+        unsigned rgb = rgb_at(playpal, 3u * index);
         ASSERT_EQ(band_of(rgb, colours), -1) << "band colours too close: index " << int{index};
         colours.push_back(rgb);
     }

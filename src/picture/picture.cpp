@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/bytes.h"
@@ -41,60 +42,75 @@ int farthest_step(int top) {
     return std::max(vanilla_start, top + std::min(top, vanilla_start));
 }
 
-// One column's posts as they are written.
-struct column_out {
-    unsigned char* at;
-    int top = -1;  // the start row of the last post, as a reader follows it
-    bool tall = false;
-};
-
-void put_post(column_out& c, int row, const unsigned char* pixels, std::size_t rows) {
-    *c.at++ = static_cast<unsigned char>(start_byte(c.top, row));
-    *c.at++ = static_cast<unsigned char>(rows);
-    *c.at++ = 0;
-    if (rows) std::memcpy(c.at, pixels, rows);
-    c.at += rows;
-    *c.at++ = 0;
-    c.top = row;
-    c.tall = c.tall || row > vanilla_start;
-}
-
-// Writes the post of `rows` pixels at `row`, stepping down to it through
-// empty posts where it lies too far below the last one.  Each empty post lands
-// in the transparent gap between the two: the last post's rows end at most 127
-// below its start, and farthest_step is further down, except from row 127,
-// where write_column keeps a post to 127 rows when more follows.
-void write_post(column_out& c, int row, const unsigned char* pixels, std::size_t rows) {
-    while (start_byte(c.top, row) < 0) put_post(c, farthest_step(c.top), nullptr, 0);
-    put_post(c, row, pixels, rows);
+// Writes one post with its start byte and returns the byte behind it.
+unsigned char* put_post(unsigned char* w, int start, const unsigned char* pixels,
+                        std::size_t rows) {
+    w[0] = static_cast<unsigned char>(start);
+    w[1] = static_cast<unsigned char>(rows);
+    w[2] = 0;
+    std::memcpy(w + 3, pixels, rows);
+    w[3 + rows] = 0;
+    return w + 4 + rows;
 }
 
 bool opaque(unsigned char v) {
     return v != transparent_index;
 }
 
-// Writes the posts of one column of `h` pixels, top to bottom, and its end.
-void write_column(column_out& c, const unsigned char* from, std::size_t h) {
+// Writes the posts of one column of `h` pixels at `w`, top to bottom, and its
+// end, and returns the byte behind it; `tall` is set when a post starts below
+// row 254.
+unsigned char* write_column(const unsigned char* from, std::size_t h, unsigned char* w,
+                            bool& tall) {
+    constexpr std::size_t last_start = vanilla_start;
+    int top = -1;  // the start row of the last post, as a reader follows it
     std::size_t y = 0;
     while (y < h) {
         while (y < h && !opaque(from[y])) ++y;
         if (y == h) break;
         std::size_t end = y;
         while (end < h && opaque(from[end])) ++end;
+        // Most runs are one post that a plain start byte reaches; one whose
+        // last row is 254 takes the long way, since from row 127 it may have
+        // to lose a row.
+        if (y <= last_start && end - y <= post_rows && end != last_start + 1) {
+            w = put_post(w, static_cast<int>(y), from + y, end - y);
+            top = static_cast<int>(y);
+            y = end;
+            continue;
+        }
         while (y < end) {
-            std::size_t rows = std::min(end - y, post_rows);
-            // A full post from row 127 would leave the next at row 255, which
-            // no start byte reaches from 127; one row less puts it at 254.
-            constexpr std::size_t last_start = vanilla_start;
-            const std::size_t next = y + rows;
-            if (next == last_start + 1 && rows > y &&
-                (next < end || std::any_of(from + end, from + h, opaque)))
-                rows = last_start - y;
-            write_post(c, static_cast<int>(y), from + y, rows);
+            std::size_t rows = end - y;
+            if (rows >= post_rows) {
+                rows = post_rows;
+                // A full post from row 127 would leave the next at row 255,
+                // which no start byte reaches from 127; one row less puts it
+                // at 254.
+                if (y + rows == last_start + 1 &&
+                    (y + rows < end || std::any_of(from + end, from + h, opaque)))
+                    rows = last_start - y;
+            }
+            // A post too far below the last is reached through empty posts,
+            // each in the transparent gap between the two: the last post's
+            // rows end at most 127 below its start, and farthest_step is
+            // further down, except from row 127: hence the shorter post above.
+            const int row = static_cast<int>(y);
+            int start = start_byte(top, row);
+            while (start < 0) {
+                const int step = farthest_step(top);
+                w = put_post(w, start_byte(top, step), from + y, 0);
+                top = step;
+                start = start_byte(top, row);
+            }
+            w = put_post(w, start, from + y, rows);
+            top = row;
             y += rows;
         }
     }
-    *c.at++ = column_end;
+    *w++ = column_end;
+    // Posts go down the column, so the last one is the lowest.
+    tall = tall || top > vanilla_start;
+    return w;
 }
 
 // The most bytes a column of `h` rows can take: every pixel, and per post 4
@@ -162,29 +178,33 @@ bool encode_picture(const pixel_block& block, int leftoffset, int topoffset, boo
                 for (std::size_t x = x0; x < std::min(width, x0 + tile); ++x)
                     columns[x * h + y] = block.pixels[y * stride + x];
 
-    // The posts are written through a pointer into room made ahead: enough
-    // for most pictures at once, and for the worst column before each one.
+    // The posts are written through a pointer into a work area made ahead,
+    // not filled first: enough for most pictures at once, and grown for the
+    // worst column before each one.  The picture then holds just the bytes
+    // written (glyph pictures live as long as the run).
     const std::size_t room = column_room(h);
-    std::vector<unsigned char>& out = p.posts;
-    out.resize(width * (h + 9) + room);
+    std::size_t capacity = width * (h + 9) + room;
+    auto area = std::make_unique_for_overwrite<unsigned char[]>(capacity);
     std::size_t used = 0;
     bool tall = false;
     for (std::size_t x = 0; x < width; ++x) {
-        if (used + room > out.size()) out.resize(std::max(used + room, 2 * out.size()));
+        if (used + room > capacity) {
+            capacity = std::max(used + room, 2 * capacity);
+            auto bigger = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+            std::memcpy(bigger.get(), area.get(), used);
+            area = std::move(bigger);
+        }
         p.coloffs[x] = data_start + static_cast<int32_t>(used);
-        column_out c{out.data() + used};
-        write_column(c, columns.data() + x * h, h);
-        TAV_ASSERT("picture", c.at <= out.data() + used + room);
-        used = static_cast<std::size_t>(c.at - out.data());
-        tall = tall || c.tall;
+        const unsigned char* end = write_column(columns.data() + x * h, h, area.get() + used, tall);
+        TAV_ASSERT("picture", end <= area.get() + used + room);
+        used = static_cast<std::size_t>(end - area.get());
         if (data_start + static_cast<int64_t>(used) > lump_limit) {
             p = picture{};
             refuse(name, "its lump would pass 2 GiB, more than a WAD can address");
             return false;
         }
     }
-    out.resize(used);
-    out.shrink_to_fit();  // glyph pictures live as long as the run
+    p.posts.assign(area.get(), area.get() + used);
     if (tall)
         print_message(
             "Warning: %.*s needs the tall-picture form for its %d rows: vanilla engines draw it "

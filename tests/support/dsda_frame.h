@@ -18,16 +18,23 @@ namespace wadtest {
 inline constexpr int frame_width = 640;
 inline constexpr int frame_height = 480;
 
+// The red-green-blue triple at byte `i` of `bytes` (a frame, a palette) as
+// 0xRRGGBB.
+inline unsigned rgb_at(const std::string& bytes, std::size_t i) {
+    auto byte = [&](std::size_t k) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[k]));
+    };
+    return byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+}
+
 struct dsda_frame {
     dsda_run run;
     std::string rgb;  // frame_height rows of frame_width red-green-blue triples; empty if none
 
     // The colour at (x, y) as 0xRRGGBB.
     unsigned at(int x, int y) const {
-        std::size_t i =
-            3 * (static_cast<std::size_t>(y) * frame_width + static_cast<std::size_t>(x));
-        return static_cast<unsigned char>(rgb[i]) << 16 |
-               static_cast<unsigned char>(rgb[i + 1]) << 8 | static_cast<unsigned char>(rgb[i + 2]);
+        return rgb_at(
+            rgb, 3 * (static_cast<std::size_t>(y) * frame_width + static_cast<std::size_t>(x)));
     }
 };
 
