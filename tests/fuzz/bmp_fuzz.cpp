@@ -1,5 +1,6 @@
 // Picture files: the input is a BMP or PNG file, read as the compiler reads a
-// picture and encoded as a picture lump.
+// picture and encoded as a picture lump, which must decode back to the
+// picture's pixels (in the tall form where it is taller than 254 rows).
 //
 // libpng refuses a chunk whose CRC is wrong, which a mutation almost always
 // makes it; so the CRC of every whole chunk of a PNG is set right before the
@@ -9,6 +10,8 @@
 #include "fuzz/fuzz_support.h"
 #include "picture/image_file.h"
 #include "picture/picture.h"
+#include "support/picture_decoder.h"
+#include "support/picture_fixtures.h"
 
 namespace tav::fuzz {
 
@@ -63,6 +66,8 @@ int bmp_target(bytes in) {
             std::vector<unsigned char> lump = picture_lump(p);
             if (static_cast<int32_t>(lump.size()) != picture_size(p))
                 throw std::logic_error("a picture lump of the wrong size");
+            if (wadtest::decode_picture(lump).pixels != wadtest::image_of(image.block))
+                throw std::logic_error("a picture lump that decodes to other pixels");
         }
     });
 }
