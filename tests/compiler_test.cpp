@@ -529,8 +529,8 @@ TEST(compile_textures, texture_lines_give_texture1_and_pnames) {
         "BARE 64 32\n"         // followed directly by another texture: no placements
         "SIGNED 40 16 = HI\n"  // its sign is its first patch, at 0,0
         "*WALLP1 8 4\n"
-        "*WALLP2 -3 70000\n"  // originy narrowed to 16 bits
-        "WIDE 40000 128\n"    // width narrowed to 16 bits
+        "*WALLP2 -3 32767\n"  // the farthest offset the format holds
+        "WIDE 32767 128\n"    // the widest texture it holds
         "*WALLP1 1 2\n"       // the same patch again: one PNAMES slot
         "LAST 16 16\n"        // no patches, no sign: not written
         "[PATCHES]\n"
@@ -554,8 +554,8 @@ TEST(compile_textures, texture_lines_give_texture1_and_pnames) {
     std::vector<wadtest::texture> defs = wadtest::parse_textures(texture1);
     std::vector<wadtest::texture> expected = {
         {"BARE", 64, 32, {}},
-        {"SIGNED", 40, 16, {{0, 0, 0, 1, 0}, {8, 4, 1, 1, 0}, {-3, 4464, 2, 1, 0}}},
-        {"WIDE", -25536, 128, {{1, 2, 1, 1, 0}}},
+        {"SIGNED", 40, 16, {{0, 0, 0, 1, 0}, {8, 4, 1, 1, 0}, {-3, 32767, 2, 1, 0}}},
+        {"WIDE", 32767, 128, {{1, 2, 1, 1, 0}}},
     };
     EXPECT_EQ(defs, expected);
     // The sign's picture was left where the patch step reads it.

@@ -130,7 +130,8 @@ int read_control_files(compile_state& c, const std::string& name) {
         if (!table) continue;
         bool numbers = section_records_numbers(f.section);
         add_res_entry(*table, line.asterisk, line.name, line.path, line.sign,
-                      numbers ? line.num1 : 0, numbers ? line.num2 : 0);
+                      numbers ? line.num1 : 0, numbers ? line.num2 : 0,
+                      numbers ? line.num1_text : "", numbers ? line.num2_text : "");
     }
     return highest;
 }

@@ -126,8 +126,10 @@ control_line parse_control_line(std::string_view text, const std::string& file, 
         rest.remove_prefix(end);
     }
     if (word_count > 0) l.name = words[0];
-    if (word_count > 1) l.num1 = leading_number(words[1]);
-    if (word_count > 2) l.num2 = leading_number(words[2]);
+    if (word_count > 1) l.num1_text = words[1];
+    if (word_count > 2) l.num2_text = words[2];
+    l.num1 = leading_number(l.num1_text);
+    l.num2 = leading_number(l.num2_text);
     if (l.name.size() > max_name_length) {
         raise_status(l, line_name_too_long);
         print_message("Error: Resource name longer than 8 in line #%d of %s\n", line_number,

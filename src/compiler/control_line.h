@@ -31,8 +31,9 @@ struct control_line {
     std::string sign;  // trimmed text after the first '=', at most 4095 characters
     bool asterisk = false;  // the line began with '*'
     int32_t num1 = 0, num2 = 0;
-    int status = line_ok;  // the highest status this line set
-    bool empty = false;    // nothing left after comment, sign and path removal: skip the line
+    std::string num1_text, num2_text;  // the number words as written; empty when absent
+    int status = line_ok;              // the highest status this line set
+    bool empty = false;  // nothing left after comment, sign and path removal: skip the line
 };
 
 // Splits `line` (without its newline) into fields and prints its messages on

@@ -92,6 +92,28 @@ TEST(parse_control_line, splits_lines_into_fields) {
     }
 }
 
+TEST(parse_control_line, keeps_the_number_words_as_written) {
+    struct {
+        const char* text;
+        const char* num1_text;
+        const char* num2_text;
+    } cases[] = {
+        {"WALL1", "", ""},
+        {"WALL1 64", "64", ""},
+        {"W 12x -5", "12x", "-5"},
+        {"W + x7", "+", "x7"},
+        {"W 99999999999 abc", "99999999999", "abc"},
+        {"NAME 1 2 3", "1", "2"},
+        {"WALL1 (X.BMP) 007 +8 = 9 10", "007", "+8"},
+        {"WALL1(X)64", "", ""},
+    };
+    for (auto c : cases) {
+        control_line l = parse(c.text).line;
+        EXPECT_EQ(l.num1_text, c.num1_text) << c.text;
+        EXPECT_EQ(l.num2_text, c.num2_text) << c.text;
+    }
+}
+
 TEST(parse_control_line, long_texts_are_cut_at_their_limits) {
     std::string sign4095(4095, 's'), path255(255, 'p');
     std::string section(300, 'T');

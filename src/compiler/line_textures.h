@@ -15,6 +15,10 @@ namespace tav {
 // [PATCHES] adds, each name once) and its TEXTURE1 list in control-file
 // order.  Renders every sign into its patch's BMP file.  Prints "Info: %ld
 // Non-duplicate patchnames found\n" and "Info: %ld textures built\n".
+//
+// A texture needs a width and a height of 1 to 32767, a patch offsets of
+// -32768 to 32767, each written as a number: a texture line that fails is
+// warned about and left out with its patch lines, a patch line on its own.
 void assemble_textures(compile_state& c, wad_tex& set);
 
 }  // namespace tav

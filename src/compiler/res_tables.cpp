@@ -44,7 +44,8 @@ bool one_slip_from(std::string_view typed, std::string_view keyword) {
 }  // namespace
 
 void add_res_entry(res_table& table, bool asterisk, std::string_view name, std::string_view path,
-                   std::string_view sign, int32_t num1, int32_t num2) {
+                   std::string_view sign, int32_t num1, int32_t num2, std::string_view num1_text,
+                   std::string_view num2_text) {
     table.entries.emplace_back();
     index_add_first(table.first_of_name, lump_name_key(name), table.count() - 1);
     res_entry& e = table.entries.back();
@@ -54,6 +55,8 @@ void add_res_entry(res_table& table, bool asterisk, std::string_view name, std::
     e.sign = sign;
     e.num1 = num1;
     e.num2 = num2;
+    e.num1_text = num1_text;
+    e.num2_text = num2_text;
 }
 
 int32_t find_res_entry(std::string_view name, const res_table& table) {

@@ -26,6 +26,8 @@ struct res_entry {
     std::string sign;  // the sign text, possibly empty
     int32_t num1;
     int32_t num2;
+    std::string num1_text;  // the words num1 and num2 were read from, as written;
+    std::string num2_text;  // empty when absent or not recorded
 };
 
 // The entries of one section in the order of the control lines, with an index
@@ -52,9 +54,10 @@ struct res_tables {
     res_table lumps;
 };
 
-// Appends one entry holding copies of the three texts.
+// Appends one entry holding copies of the texts.
 void add_res_entry(res_table& table, bool asterisk, std::string_view name, std::string_view path,
-                   std::string_view sign, int32_t num1, int32_t num2);
+                   std::string_view sign, int32_t num1, int32_t num2,
+                   std::string_view num1_text = {}, std::string_view num2_text = {});
 
 // Index of the first entry whose name equals `name` over at most 8 characters,
 // ignoring the case of a-z (DOOR does not match DOOR1; names that agree in

@@ -35,16 +35,20 @@ struct engine_run : process_run {
 };
 
 // Runs `-timedemo demo` on `iwad`, whose file name (doom.wad, doom2.wad) tells
-// the engine which game it is.  The engine keeps its configuration under
-// `home`; a hung engine is stopped after `seconds`.
+// the engine which game it is, with the PWADs `files` (-file).  The engine
+// keeps its configuration under `home`; a hung engine is stopped after
+// `seconds`.
 inline engine_run play_demo(const std::filesystem::path& iwad, const std::filesystem::path& home,
-                            const std::string& demo = "demo1", int seconds = 120) {
+                            const std::string& demo = "demo1", int seconds = 120,
+                            const std::vector<std::filesystem::path>& files = {}) {
     // timeout stops the whole process group: xvfb-run, Xvfb and the engine.
     std::vector<std::string> argv_text = {
         "/usr/bin/timeout", "-k",       "10",        std::to_string(seconds),
         xvfb_run_path,      "-a",       engine_path, "-iwad",
-        iwad.string(),      "-nosound", "-nomusic",  "-nogui",
-        "-timedemo",        demo};
+        iwad.string(),      "-nosound", "-nomusic",  "-nogui"};
+    if (!files.empty()) argv_text.push_back("-file");
+    for (const std::filesystem::path& f : files) argv_text.push_back(f.string());
+    argv_text.insert(argv_text.end(), {"-timedemo", demo});
     return {run_process({}, argv_text, [&] {
         setenv("HOME", home.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
