@@ -166,27 +166,27 @@ TEST(control_messages, a_header_that_selects_no_section_is_warned_about) {
 TEST(control_messages, characters_the_fonts_lack_take_no_room_and_are_named_once) {
     struct {
         const char* what;
-        std::string line;  // a [SPRITES] line of the sprite SIGN
+        std::string line;  // a [SPRITES] line of the sprite SIGNA0
         const char* message;
         int width, height;
     } cases[] = {
-        {"accented letters and a currency sign", "SIGN = CAF\xC3\x89 \xC3\xB1 \xE2\x82\xAC",
-         "Warning: sign of SIGN: the fonts have no \xC3\x89, \xC3\xB1, \xE2\x82\xAC; left out", 64,
-         16},
-        {"each character once, in the order met", "SIGN = {A|B}~{A|B}~",
-         "Warning: sign of SIGN: the fonts have no {, |, }, ~; left out", 32, 16},
-        {"the ASCII the fonts lack", "SIGN = ^_`AB",
-         "Warning: sign of SIGN: the fonts have no ^, _, `; left out", 16, 16},
-        {"bytes of another code page", "SIGN = CAF\xC9 \xE8T\xE9",
-         "Warning: sign of SIGN: the fonts have no byte 0xC9, byte 0xE8, byte 0xE9; left out", 64,
+        {"accented letters and a currency sign", "SIGNA0 = CAF\xC3\x89 \xC3\xB1 \xE2\x82\xAC",
+         "Warning: sign of SIGNA0: the fonts have no \xC3\x89, \xC3\xB1, \xE2\x82\xAC; left out",
+         64, 16},
+        {"each character once, in the order met", "SIGNA0 = {A|B}~{A|B}~",
+         "Warning: sign of SIGNA0: the fonts have no {, |, }, ~; left out", 32, 16},
+        {"the ASCII the fonts lack", "SIGNA0 = ^_`AB",
+         "Warning: sign of SIGNA0: the fonts have no ^, _, `; left out", 16, 16},
+        {"bytes of another code page", "SIGNA0 = CAF\xC9 \xE8T\xE9",
+         "Warning: sign of SIGNA0: the fonts have no byte 0xC9, byte 0xE8, byte 0xE9; left out", 64,
          16},
         {"a space that shows nothing",
-         "SIGN = A\xC2\xA0"
+         "SIGNA0 = A\xC2\xA0"
          "B",
-         "Warning: sign of SIGN: the fonts have no U+00A0; left out", 16, 16},
-        {"a name as written", "sign = \\b\xC3\x89T\xC3\x89",
-         "Warning: sign of sign: the fonts have no \xC3\x89; left out", 8, 16},
-        {"spaces and tabs are blanks", "SIGN = A \tB", nullptr, 32, 16},
+         "Warning: sign of SIGNA0: the fonts have no U+00A0; left out", 16, 16},
+        {"a name as written", "signa0 = \\b\xC3\x89T\xC3\x89",
+         "Warning: sign of signa0: the fonts have no \xC3\x89; left out", 8, 16},
+        {"spaces and tabs are blanks", "SIGNA0 = A \tB", nullptr, 32, 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,12 +195,12 @@ TEST(control_messages, characters_the_fonts_lack_take_no_room_and_are_named_once
         EXPECT_EQ(problem_lines(r.out), c.message ? names{c.message} : names{}) << r.out;
         EXPECT_EQ(r.exit_code, 0) << r.out;
         EXPECT_EQ(d.t.files(), with(compiled, {"SPRITES"}));
-        const std::string name = c.line.substr(0, 4);
+        const std::string name = c.line.substr(0, 6);
         EXPECT_EQ(d.files_in("SPRITES"), files{name + ".BMP"});
         const std::string created = "Info: Created " + name + " as " + std::to_string(c.width) +
                                     " X " + std::to_string(c.height) + " patch resource\n";
         EXPECT_TRUE(wadtest::contains(r.out, created)) << r.out;
-        wadtest::decoded_picture p = wadtest::picture_of(d.wad(), "SIGN");
+        wadtest::decoded_picture p = wadtest::picture_of(d.wad(), "SIGNA0");
         EXPECT_EQ(p.width, c.width);
         EXPECT_EQ(p.height, c.height);
     }
