@@ -1,10 +1,15 @@
 // End-to-end tests of what the engines refuse to load: texture sizes and
 // patch offsets that TEXTURE1's signed 16-bit fields cannot hold (or that
-// are no numbers at all).  The compile leaves such a texture out and warns.
+// are no numbers at all), and sprite names whose frame or rotation the
+// engine cannot read.  The compile leaves such a texture out and warns; it
+// imports such a sprite and warns, and so does the merge for every one it
+// writes into the output's sprite namespace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +58,12 @@ std::string offset_warning(const std::string& patch, const std::string& texture,
                            const std::string& x, const std::string& y) {
     return "Warning: patch " + patch + " of texture " + texture + " is at " + x + ", " + y +
            "; a patch offset must be -32768 to 32767; not placed";
+}
+
+std::string sprite_warning(const std::string& name) {
+    return "Warning: " + name +
+           " is not a sprite name (four characters, a frame letter A to ], a rotation 0 to 8); "
+           "engines refuse it";
 }
 
 // ---------------------------------------------------------------- textures
@@ -184,7 +195,145 @@ TEST(texture_sizes, a_size_or_offset_the_format_cannot_hold_is_left_out_with_a_w
     }
 }
 
-// ---------------------------------------------------------------- in the engine
+// ---------------------------------------------------------------- sprite names
+
+// One line each: the frame letters A to ], rotations 0 to 8, six or eight
+// characters; MISSA0 has no picture, so it is not made and not named.
+TEST(sprite_names, the_compile_and_the_merge_warn_once_each_for_every_name_engines_refuse) {
+    struct {
+        const char* name;
+        const char* file;  // under SPRITES, as the lump name maps to a file name
+        bool refused;
+    } cases[] = {
+        {"MEDIA0", "MEDIA0", false},     {"MEDIAO", "MEDIAO", true},
+        {"TROO]0", "TROO$0", false},     {"TROO^0", "TROO^0", true},
+        {"TROOA9", "TROOA9", true},      {"TROOA2A8", "TROOA2A8", false},
+        {"TROOA1B", "TROOA1B", true},    {"TROO", "TROO", true},
+        {"TROOA", "TROOA", true},        {"VILE[1", "VILE@1", false},
+        {"SARGB4E6", "SARGB4E6", false}, {"BOSSA1B9", "BOSSA1B9", true},
+    };
+    std::string control = "[SPRITES]\n";
+    names lumps = {"SS_START"}, refused;
+    for (const auto& c : cases) {
+        control += std::string(c.name) + "\n";
+        lumps.push_back(c.name);
+        if (c.refused) refused.push_back(sprite_warning(c.name));
+    }
+    lumps.push_back("SS_END");
+    control += "MISSA0\n";
+    control_dir d(control);
+    for (const auto& c : cases) d.put(std::string("SPRITES/") + c.file + ".BMP", small_bmp());
+    tav_run r = d.run();
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+
+    // Each refused name twice: in the compile, then in the merge.
+    std::size_t merge_at = r.out.find("Patching ");
+    ASSERT_NE(merge_at, std::string::npos) << r.out;
+    names compile_warnings = warnings(r.out.substr(0, merge_at));
+    // The two warnings of the missing picture stand where its line does: last.
+    names want = refused;
+    want.push_back("Warning: SPRITES\\MISSA0.BMP not supplied as .BMP, must be base resource");
+    want.push_back("Warning: SPRITES\\MISSA0.BMP not made");
+    EXPECT_EQ(compile_warnings, want) << r.out;
+    EXPECT_EQ(warnings(r.out.substr(merge_at)), refused) << r.out;
+
+    // Every sprite is imported all the same, and merged.
+    EXPECT_EQ(names_of(d.wad()), lumps);
+    EXPECT_EQ(names_of(parse_wad(read_file(d.t / "out.WAD"))), lumps);
+}
+
+// The merge: one warning for each lump it writes between the output's sprite
+// markers, whichever input the lump came from; none for a lump it does not
+// write there.
+TEST(sprite_names, the_merge_warns_for_each_lump_it_writes_into_the_sprite_namespace) {
+    struct {
+        const char* what;
+        names base, patch;
+        std::vector<std::string> args;
+        names warned;  // the names warned about, in order
+        names out;
+    } cases[] = {
+        {"a base sprite kept",
+         {"S_START", "TROOA1", "BADAO", "S_END"},
+         {},
+         {},
+         {"BADAO"},
+         {"S_START", "TROOA1", "BADAO", "S_END"}},
+        {"a base sprite replaced by the patch's",
+         {"S_START", "BADAO", "S_END"},
+         {"SS_START", "BADAO", "SS_END"},
+         {},
+         {"BADAO"},
+         {"S_START", "BADAO", "S_END"}},
+        {"a base sprite replaced by a loose patch lump",
+         {"S_START", "BADAO", "S_END"},
+         {"BADAO"},
+         {},
+         {"BADAO"},
+         {"S_START", "BADAO", "S_END"}},
+        {"a new patch sprite, in either marker spelling",
+         {"S_START", "TROOA1", "S_END"},
+         {"SS_START", "NEWAO", "S_END", "S_START", "NEW2A9", "SS_END"},
+         {},
+         {"NEWAO", "NEW2A9"},
+         {"S_START", "TROOA1", "NEWAO", "NEW2A9", "S_END"}},
+        {"with /N both kept, the base's written",
+         {"S_START", "BADAO", "S_END"},
+         {"SS_START", "BADAO", "NEWAO", "SS_END"},
+         {"/N"},
+         {"BADAO", "NEWAO"},
+         {"S_START", "BADAO", "NEWAO", "S_END"}},
+        {"sprites not selected: the patch's are not written",
+         {"S_START", "TROOA1", "S_END"},
+         {"SS_START", "NEWAO", "SS_END"},
+         {"-S"},
+         {},
+         {"S_START", "TROOA1", "S_END"}},
+        {"a name written twice is warned about twice",
+         {"S_START", "BADAO", "BADAO", "S_END"},
+         {},
+         {},
+         {"BADAO", "BADAO"},
+         {"S_START", "BADAO", "BADAO", "S_END"}},
+        {"a sub-range inside the sprites is part of them",
+         {"S_START", "S1_START", "BADAO", "S1_END", "S_END"},
+         {},
+         {},
+         {"BADAO"},
+         {"S_START", "BADAO", "S_END"}},
+        {"no sprite namespace: flats, patches and other lumps",
+         {"F_START", "FLATAO", "F_END", "P_START", "WALLAO", "P_END", "LOOSEAO"},
+         {"HI_START", "HIGHAO", "HI_END"},
+         {},
+         {},
+         {"LOOSEAO", "P_START", "WALLAO", "P_END", "F_START", "FLATAO", "F_END", "HI_START",
+          "HIGHAO", "HI_END"}},
+    };
+    for (const auto& c : cases) {
+        temp_dir t;
+        auto wad = [](const names& list) {
+            std::vector<lump> lumps;
+            for (const std::string& n : list) {
+                bool marker = n.ends_with("_START") || n.ends_with("_END");
+                lumps.push_back({n, marker ? "" : "data of " + n});
+            }
+            return wad_bytes(lumps);
+        };
+        write_file(t / "base.wad", wad(c.base));
+        write_file(t / "patch.wad", wad(c.patch));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"base.wad", "patch.wad", "out"});
+        tav_run r = run_tav(t.path, args);
+        ASSERT_EQ(r.exit_code, 0) << c.what << "\n" << r.out << r.err;
+        names want;
+        for (const std::string& n : c.warned) want.push_back(sprite_warning(n));
+        EXPECT_EQ(warnings(r.out), want) << c.what << "\n" << r.out;
+        EXPECT_EQ(names_of(parse_wad(read_file(t / "out.WAD"))), c.out) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------- in the
+// engine
 
 class engine_test : public testing::Test {
   protected:
@@ -256,5 +405,85 @@ TEST_F(engine_test, textures_left_out_are_absent_and_the_others_load) {
     for (const char* error : {"Error", "not found", "Bad", ">64k"})
         EXPECT_FALSE(contains(e.err, error)) << error << "\n" << engine_output(e);
 }
+
+// The sprite names as Chocolate Doom takes them: a name the warning predicts
+// it refuses stops it at start-up with the lump's number in its directory,
+// the IWAD's lumps first; a good name plays.  With /1 the compiled WAD's
+// sprite markers are the engine's S_START and S_END, so that the engine reads
+// its sprites; the merged output holds every sprite of the game as well.
+struct sprite_case {
+    const char* name;
+    const char* file;  // under SPRITES
+    bool warned;
+    bool engine_refuses;  // its first four characters are a sprite of the game
+};
+
+void PrintTo(const sprite_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class sprite_in_engine : public engine_test, public testing::WithParamInterface<sprite_case> {};
+
+int index_of(const parsed_wad& w, const std::string& name) {
+    for (std::size_t i = 0; i < w.entries.size(); ++i)
+        if (w.entries[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+TEST_P(sprite_in_engine, the_engine_refuses_exactly_the_names_warned_about) {
+    const sprite_case& c = GetParam();
+    temp_dir t;
+    std::filesystem::create_directories(t / "SPRITES");
+    write_file(t / "SPRITES" / (std::string(c.file) + ".BMP"), small_bmp(16, 16));
+    write_file(t / "s.res", std::string("[SPRITES]\n") + c.name + " 8 15\n");
+    tav_run r = run_tav(t.path, {"/1", freedoom2, "s.res", "out"});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    names want = c.warned ? names{sprite_warning(c.name), sprite_warning(c.name)} : names{};
+    EXPECT_EQ(warnings(r.out), want) << r.out;
+
+    const int base_lumps = static_cast<int>(parse_wad(read_file(freedoom2)).entries.size());
+    for (const char* file : {"s.WAD", "out.WAD"}) {
+        parsed_wad w = parse_wad(read_file(t / file));
+        int at = index_of(w, c.name);
+        ASSERT_GT(at, index_of(w, "S_START")) << file;
+        ASSERT_LT(at, index_of(w, "S_END")) << file;
+        // The compiled WAD alone hides the game's own sprites: only a name the
+        // engine stops on tells something there.
+        if (std::string(file) == "s.WAD" && !c.engine_refuses) continue;
+        engine_run e = play(t, {t / file});
+        EXPECT_NE(e.exit_code, 124) << file << ": the engine did not end within its time";
+        std::string refusal =
+            "R_InstallSpriteLump: Bad frame characters in lump " + std::to_string(base_lumps + at);
+        if (c.engine_refuses) {
+            EXPECT_TRUE(contains(e.err, refusal + "\n")) << file << "\n"
+                                                         << refusal << "\n"
+                                                         << engine_output(e);
+            EXPECT_FALSE(e.timed_demo()) << file << "\n" << engine_output(e);
+        } else {
+            EXPECT_TRUE(e.timed_demo()) << file << "\n" << engine_output(e);
+            EXPECT_FALSE(contains(e.err, "R_InstallSpriteLump")) << file << "\n"
+                                                                 << engine_output(e);
+        }
+    }
+}
+
+// MEDI is the game's medikit, whose one frame is MEDIA0.
+const sprite_case sprite_cases[] = {
+    {"MEDIB0", "MEDIB0", false, false},      // a second frame
+    {"MEDIB0C0", "MEDIB0C0", false, false},  // two frames in one picture
+    {"MEDIAO", "MEDIAO", true, true},        // the letter O for the digit 0
+    {"MEDI^0", "MEDI^0", true, true},        // the frame after ]
+    {"MEDIA9", "MEDIA9", true, true},        // rotation 9
+    {"MEDIB0C", "MEDIB0C", true, true},      // a second frame without its rotation
+    {"TAVXAO", "TAVXAO", true, false},       // no sprite of the game: the engine ignores it
+};
+
+INSTANTIATE_TEST_SUITE_P(names, sprite_in_engine, testing::ValuesIn(sprite_cases),
+                         [](const testing::TestParamInfo<sprite_case>& i) {
+                             std::string n;
+                             for (char ch : std::string(i.param.name))
+                                 n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return n;
+                         });
 
 }  // namespace

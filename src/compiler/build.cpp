@@ -403,7 +403,7 @@ void namespace_step(build& b, namespace_kind kind) {
     switch (kind) {
         case namespace_kind::sprites:
             picture_step(b, kind, table_items(t.sprites), "[SPRITES]", [&](const std::string& n) {
-                return picture_import_job(t.sprites, n, sprite_files, false);
+                return sprite_import_job(t.sprites, n, sprite_files);
             });
             upper_case_names(t.sprites);
             return;

@@ -7,6 +7,7 @@
 #include "picture/picture.h"
 #include "picture/sign.h"
 #include "platform/host.h"
+#include "wad/sprite_name.h"
 
 namespace tav {
 
@@ -63,6 +64,19 @@ std::optional<picture_job> picture_import_job(const res_table& table, std::strin
         picture p;
         if (!encode_picture(image.block, x, y, auto_offsets, p, lump_name)) return std::nullopt;
         return picture_lump(p);
+    };
+    return job;
+}
+
+std::optional<picture_job> sprite_import_job(const res_table& table, std::string_view name,
+                                             const resource_class& files) {
+    std::optional<picture_job> job = picture_import_job(table, name, files, false);
+    if (!job) return job;
+    job->make = [make = std::move(job->make), lump = upper_case(name)](
+                    const image_file& image) -> std::optional<std::vector<unsigned char>> {
+        std::optional<std::vector<unsigned char>> made = make(image);
+        if (made) warn_unless_sprite_name(lump);
+        return made;
     };
     return job;
 }

@@ -34,6 +34,10 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
 // not made; nothing when the table lacks the name.
 std::optional<picture_job> picture_import_job(const res_table& table, std::string_view name,
                                               const resource_class& files, bool auto_offsets);
+// A sprite's job warns, once its picture is made, when the name is no
+// sprite name engines take (warn_unless_sprite_name).
+std::optional<picture_job> sprite_import_job(const res_table& table, std::string_view name,
+                                             const resource_class& files);
 std::optional<picture_job> flat_import_job(const res_table& table, std::string_view name,
                                            const resource_class& files);
 

@@ -14,6 +14,7 @@
 #include "run/run_state.h"
 #include "wad/lump_name.h"
 #include "wad/name_index.h"
+#include "wad/sprite_name.h"
 
 namespace tav {
 
@@ -62,6 +63,7 @@ struct namespace_pass {
     const namespace_texts& texts;
     std::string_view key;
     bool loose_too;  // a patch lump outside every namespace replaces a base lump too
+    bool sprites;    // the lumps written are sprites, whose names engines check
     name_index base_names;
     name_index patch_names;
     int32_t origin = 0;  // output entry count when the lumps began
@@ -157,6 +159,15 @@ lump_source base_walk_source(namespace_pass& p, bool replace, int32_t i) {
     return j >= 0 ? lump_source{&run.patch_wad, j} : lump_source{&run.base_wad, i};
 }
 
+// Copies a lump into the namespace; a sprite is warned about once it is
+// written when engines would refuse its name.
+void copy_into(namespace_pass& p, wad_input& in, int32_t index) {
+    int32_t before = p.run.out_wad.count();
+    copy_lump(p.run, in, index);
+    if (p.sprites && p.run.out_wad.count() > before)
+        warn_unless_sprite_name(entry_name(in.dir.entries[static_cast<std::size_t>(index)]));
+}
+
 // A patch lump is new unless a namesake lies in the base's namespace, where
 // the base walk handled it.
 bool new_in_patch(namespace_pass& p, int32_t i) {
@@ -179,7 +190,7 @@ void base_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ran
             prefetch_lump(*next.in, next.index);
         }
         lump_source source = base_walk_source(p, replace, i);
-        copy_lump(run, *source.in, source.index);
+        copy_into(p, *source.in, source.index);
         if (p.grown())
             print_progress(p.texts.base_walk[section - 1], p.grown(),
                            entry_name(run.base_wad.dir.entries[static_cast<std::size_t>(i)]));
@@ -194,7 +205,7 @@ void patch_walk(namespace_pass& p, const lump_range& r, int section, bool sub_ra
             index_prefetch(p.base_names, key_of(run.patch_wad, i + 2 * step));
         if (i + step <= r.end && new_in_patch(p, i + step)) prefetch_lump(run.patch_wad, i + step);
         if (!new_in_patch(p, i)) continue;
-        copy_lump(run, run.patch_wad, i);
+        copy_into(p, run.patch_wad, i);
         if (p.grown())
             print_progress(p.texts.patch_walk[section - 1], p.grown(),
                            entry_name(run.patch_wad.dir.entries[static_cast<std::size_t>(i)]));
@@ -248,6 +259,7 @@ void merge_other_namespace(run_state& run, const std::string& key) {
                      texts,
                      key,
                      false,
+                     false,
                      namespace_names(run.base_wad, key),
                      namespace_names(run.patch_wad, key)};
     // The markers as the base spells them when it has the namespace.
@@ -281,6 +293,7 @@ void merge_namespace(run_state& run, namespace_kind kind) {
                      texts,
                      key,
                      true,
+                     kind == namespace_kind::sprites,
                      namespace_names(run.base_wad, key),
                      namespace_names(run.patch_wad, key)};
     if (p.base[0].empty() && p.patch[0].empty()) return;
