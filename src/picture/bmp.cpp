@@ -39,18 +39,12 @@ void refuse(std::string_view path, const std::string& reason) {
 
 }  // namespace
 
-void write_bmp(const pixel_block& block, std::string_view path) {
-    // Written under a temporary name, so that a run that ends in the middle
-    // leaves no partial file and keeps an older file of that name.
-    host::temp_output f;
-    if (!f.create(path)) {
-        std::printf("Cannot open %.*s for write\n", static_cast<int>(path.size()), path.data());
-        return;
-    }
+std::vector<unsigned char> bmp_file_bytes(const pixel_block& block) {
     const std::size_t rowsize = row_size(block.width);
     const std::size_t image_size = rowsize * static_cast<std::size_t>(block.height);
+    std::vector<unsigned char> file(written_data_offset + image_size, 0);
 
-    unsigned char head[written_data_offset] = {};
+    unsigned char* head = file.data();
     head[0] = 'B';
     head[1] = 'M';
     put_le32(head + 2, static_cast<int32_t>(image_size + written_data_offset));
@@ -70,14 +64,25 @@ void write_bmp(const pixel_block& block, std::string_view path) {
         quad[2] = rgb[0];
         quad += 4;
     }
-    write_or_die(head, 1, sizeof head, f.file(), path);
 
-    std::vector<unsigned char> row(rowsize, 0);
-    for (int y = block.height - 1; y >= 0; --y) {
+    unsigned char* row = head + written_data_offset;
+    for (int y = block.height - 1; y >= 0; --y, row += rowsize) {
         auto first = block.pixels.begin() + static_cast<std::ptrdiff_t>(y) * block.stride;
-        std::copy(first, first + block.width, row.begin());
-        write_or_die(row.data(), 1, row.size(), f.file(), path);
+        std::copy(first, first + block.width, row);
     }
+    return file;
+}
+
+void write_bmp(const pixel_block& block, std::string_view path) {
+    // Written under a temporary name, so that a run that ends in the middle
+    // leaves no partial file and keeps an older file of that name.
+    host::temp_output f;
+    if (!f.create(path)) {
+        std::printf("Cannot open %.*s for write\n", static_cast<int>(path.size()), path.data());
+        return;
+    }
+    std::vector<unsigned char> file = bmp_file_bytes(block);
+    write_or_die(file.data(), 1, file.size(), f.file(), path);
     if (int err = f.commit()) write_error(err, path);
 }
 

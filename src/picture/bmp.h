@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "picture/picture.h"
 
@@ -16,6 +17,9 @@ namespace tav {
 // file can't be created it prints "Cannot open %s for write" and returns; a
 // write error ends the run and leaves no partial file.
 void write_bmp(const pixel_block& block, std::string_view path);
+
+// The bytes of the file write_bmp writes.
+std::vector<unsigned char> bmp_file_bytes(const pixel_block& block);
 
 // Reads an uncompressed BMP of 8, 24 or 32 bits (bottom-up, or top-down with a negative
 // height) into a block of top row first, `stride` = `width` rounded up to a

@@ -205,7 +205,10 @@ void read_textures(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_vi
 }
 
 std::vector<unsigned char> texture1_lump(const wad_tex& t) {
-    const tex_list& l = t.t1;
+    return texture_list_lump(t.t1);
+}
+
+std::vector<unsigned char> texture_list_lump(const tex_list& l) {
     if (l.count() == 0) return {};
     std::size_t size = 4 + 4 * l.textures.size();
     for (const tex_def& td : l.textures) {

@@ -106,6 +106,8 @@ void read_textures(const wad_dir& dir, std::FILE* f, wad_tex& wt, std::string_vi
 // the definitions behind the offset table in list order; nothing when that
 // list is empty.
 std::vector<unsigned char> texture1_lump(const wad_tex& t);
+// The same for any one list: the bytes of its TEXTUREn lump.
+std::vector<unsigned char> texture_list_lump(const tex_list& l);
 // The bytes of the set's PNAMES lump, or nothing when it holds no names.
 std::vector<unsigned char> pnames_lump(const wad_tex& t);
 

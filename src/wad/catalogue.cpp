@@ -111,16 +111,23 @@ bool is_unclassed_name(std::string_view name) {
              in_catalogue(name));
 }
 
-bool in_catalogue(std::string_view name) {
+std::optional<catalogue_group> catalogue_group_of(std::string_view name) {
     static const name_index names = [] {
         name_index ix;
         for (catalogue_group g :
              {catalogue_group::lumps, catalogue_group::midi, catalogue_group::sounds1,
               catalogue_group::sounds2, catalogue_group::musics, catalogue_group::graphics})
-            for (const char* n : lump_catalogue(g)) index_add_first(ix, lump_name_key(n), 0);
+            for (const char* n : lump_catalogue(g))
+                index_add_first(ix, lump_name_key(n), static_cast<int32_t>(g));
         return ix;
     }();
-    return index_find(names, lump_name_key(name)) >= 0;
+    int32_t found = index_find(names, lump_name_key(name));
+    if (found < 0) return std::nullopt;
+    return static_cast<catalogue_group>(found);
+}
+
+bool in_catalogue(std::string_view name) {
+    return catalogue_group_of(name).has_value();
 }
 
 }  // namespace tav

@@ -35,6 +35,8 @@ bool options::*namespace_option(namespace_kind kind);
 
 // True when `name` (compared over 8 characters, any case) is in any group.
 bool in_catalogue(std::string_view name);
+// The group that holds `name` (compared the same way), or none.
+std::optional<catalogue_group> catalogue_group_of(std::string_view name);
 
 // True when a lump `name` (upper case) that stands outside the levels and
 // namespaces belongs to no class: no catalogue name, namespace marker, level

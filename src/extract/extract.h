@@ -1,0 +1,32 @@
+// Extraction: a WAD written out as files and one control file that the
+// resource compiler reads back into the same lumps.
+//
+// The control file names every lump in the section of its class, in the
+// order of the lumps within their class, namespace and level; each lump's
+// file is in the default folder of its class.  A lump whose file would not
+// give its bytes back as the compiler reads it is written as it is, with a
+// line that copies it as it is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "run/run_state.h"
+
+namespace tav {
+
+struct extract_summary {
+    int32_t lumps = 0;                         // lumps written to files
+    int32_t levels = 0;                        // of them, levels (a file each)
+    std::vector<std::string> raw;              // converted by their class, kept raw instead
+    std::vector<std::string> pixel_identical;  // pictures whose posts are laid out otherwise
+};
+
+// Writes the lumps of `in` (read, with its directory scanned) and the
+// control file `control` (a file name in `folder`) into `folder`, which
+// exists and is empty.  A write error ends the run.
+extract_summary extract_wad(const wad_input& in, const std::string& folder,
+                            const std::string& control);
+
+}  // namespace tav
