@@ -1,11 +1,12 @@
 #include "extract/extract.h"
 
-#include <cstring>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <span>
 
 #include "common/fail.h"
+#include "common/parallel.h"
 #include "common/progress.h"
 #include "extract/control_text.h"
 #include "extract/file_namer.h"
@@ -15,9 +16,9 @@
 #include "picture/bmp.h"
 #include "picture/picture.h"
 #include "picture/picture_decode.h"
-#include "platform/file_names.h"
 #include "platform/file_write.h"
 #include "platform/host.h"
+#include "platform/new_file.h"
 #include "wad/catalogue.h"
 #include "wad/classify.h"
 #include "wad/lump_files.h"
@@ -28,9 +29,12 @@ namespace tav {
 namespace {
 
 constexpr std::size_t flat_size = 64 * 64;
+// Lumps converted at once: enough to keep every processor busy, few enough
+// that memory stays flat in the size of the WAD.
+constexpr std::size_t batch_size = 512;
 
 // The sections of the control file, in the order the compiler writes their lumps.
-enum class section { lumps, levels, sounds, musics, graphics, sprites, patches, flats };
+enum class section { lumps, levels, sounds, musics, graphics, sprites, patches, flats, other };
 
 const char* header_of(section s) {
     switch (s) {
@@ -49,222 +53,246 @@ const char* header_of(section s) {
         case section::patches:
             return "[PATCHES]";
         case section::flats:
+            return "[FLATS]";
+        case section::other:
             break;
     }
-    return "[FLATS]";
+    return "";
 }
 
-// What a picture lump turns into.
-enum class picture_fit {
-    exact,            // its file gives back the same bytes
-    pixel_identical,  // the same pixels and offsets, its posts laid out otherwise
-    none,             // kept raw
+// How a lump is written.
+enum class item_kind {
+    raw,      // as it is
+    picture,  // a BMP file with the offsets on the line, where it comes back
+    flat,     // a 64 x 64 BMP file, where it is one
+    sound,    // a WAVE file, where it is a DOOM sound
+    level,    // a WAD file of its own
+};
+
+// One lump to extract: what the walk decides, then what its conversion made.
+struct item {
+    int32_t entry;
+    section s;
+    item_kind kind;
+    std::string folder;            // the default folder of its class, or the namespace's
+    std::string_view default_ext;  // the extension the compiler tries for its line
+    bool pixels_enough = false;    // a picture whose posts may come back laid out otherwise
+    int32_t level = -1;            // of a level: its place in the scan
+
+    std::span<const unsigned char> lump{};  // its bytes
+    std::vector<unsigned char> made{};      // the file, when converted
+    bool converted = false;                 // `made` holds the file; else the lump is written
+    bool pixel_identical = false;
+    int num1 = 0, num2 = 0;  // a picture's offsets
+    std::string path{};      // its file, relative to the folder
 };
 
 struct extraction {
     const wad_input& in;
-    std::string folder;
+    std::filesystem::path root;  // the folder, as the system names it
     file_namer names;
     extract_summary summary;
-    std::string sections[8];
+    std::string sections[9];
     std::map<std::string, std::string> namespaces;  // start marker -> its lines
     std::vector<std::string> namespace_order;
-    std::vector<unsigned char> buffer;  // a lump read through the stream
     std::vector<std::string> folders_made;
+    std::vector<std::vector<unsigned char>> read;  // lumps read through the stream
 };
 
-void add_line(extraction& x, section s, const std::string& line) {
-    x.sections[static_cast<int>(s)] += line;
+std::string_view name_of(const extraction& x, int32_t entry) {
+    return entry_name(x.in.dir.entries[static_cast<std::size_t>(entry)]);
 }
 
-// The bytes of entry `i`: a view of the mapping, or read into the buffer.
-std::span<const unsigned char> lump_bytes(extraction& x, int32_t i) {
-    const dir_entry& e = x.in.dir.entries[static_cast<std::size_t>(i)];
-    if (e.length == 0) return {};
-    if (!lump_in_file(x.in, e)) {
-        print_message("Fatal: %s: the lump %.*s lies outside the file\n", x.in.name.c_str(),
-                      static_cast<int>(entry_name(e).size()), entry_name(e).data());
-        end_run(exit_error);
+// The bytes of each item of a batch: views of the mapping, or read through
+// the stream in order.
+void fetch_lumps(extraction& x, std::span<item> batch) {
+    x.read.clear();
+    x.read.reserve(batch.size());
+    for (item& it : batch) {
+        if (it.kind == item_kind::level) continue;
+        const dir_entry& e = x.in.dir.entries[static_cast<std::size_t>(it.entry)];
+        if (e.length == 0) continue;
+        if (!lump_in_file(x.in, e)) {
+            print_message("Fatal: %s: the lump %.*s lies outside the file\n", x.in.name.c_str(),
+                          static_cast<int>(entry_name(e).size()), entry_name(e).data());
+            end_run(exit_error);
+        }
+        auto length = static_cast<std::size_t>(e.length);
+        if (x.in.map) {
+            it.lump = {x.in.map->data() + e.offset, length};
+            continue;
+        }
+        std::vector<unsigned char>& bytes = x.read.emplace_back(length);
+        std::FILE* f = x.in.file.get();
+        if (std::fseek(f, e.offset, SEEK_SET) != 0 ||
+            std::fread(bytes.data(), 1, length, f) != length) {
+            print_message("Fatal: %s won't read\n", x.in.name.c_str());
+            end_run(exit_error);
+        }
+        it.lump = bytes;
     }
-    auto length = static_cast<std::size_t>(e.length);
-    if (x.in.map) return {x.in.map->data() + e.offset, length};
-    x.buffer.resize(length);
-    std::FILE* f = x.in.file.get();
-    if (std::fseek(f, e.offset, SEEK_SET) != 0 ||
-        std::fread(x.buffer.data(), 1, length, f) != length) {
-        print_message("Fatal: %s won't read\n", x.in.name.c_str());
-        end_run(exit_error);
-    }
-    return x.buffer;
 }
 
-// The folder of a file named relative to the control file, made on first use.
+// A picture's BMP file, where it gives the lump back: the same bytes, or,
+// where `pixels_enough`, the same pixels and offsets.
+void convert_picture(item& it, std::string_view name) {
+    std::optional<decoded_picture> d = decode_picture(it.lump);
+    if (!d || d->uses_transparent_index) return;
+    picture p;
+    if (!encode_picture(d->block, d->leftoffset, d->topoffset, false, p, name)) return;
+    std::vector<unsigned char> again = picture_lump(p);
+    bool exact = std::ranges::equal(again, it.lump);
+    if (!exact && !it.pixels_enough) return;
+    it.made = bmp_file_bytes(d->block);
+    it.converted = true;
+    it.pixel_identical = !exact;
+    it.num1 = d->leftoffset;
+    it.num2 = d->topoffset;
+}
+
+void convert(item& it, std::string_view name) {
+    switch (it.kind) {
+        case item_kind::picture:
+            if (is_line_name(name)) convert_picture(it, name);
+            return;
+        case item_kind::flat:
+            if (it.lump.size() == flat_size) {
+                pixel_block block;
+                block.width = block.height = block.stride = 64;
+                block.pixels.assign(it.lump.begin(), it.lump.end());
+                it.made = bmp_file_bytes(block);
+                it.converted = true;
+            }
+            return;
+        case item_kind::sound:
+            if (std::optional<std::vector<unsigned char>> wave = sound_lump_to_wave(it.lump)) {
+                it.made = std::move(*wave);
+                it.converted = true;
+            }
+            return;
+        case item_kind::raw:
+        case item_kind::level:
+            return;
+    }
+}
+
 void make_folder(extraction& x, std::string_view relative) {
-    std::size_t slash = relative.find('\\');
-    if (slash == std::string_view::npos) return;
-    std::string_view sub = relative.substr(0, slash);
-    for (const std::string& f : x.folders_made)
-        if (f == sub) return;
-    std::string path = join_path(x.folder, sub);
-    if (!host::make_directory(path)) {
-        print_message("Fatal: Cannot create folder %s\n", path.c_str());
+    std::string_view sub = relative.substr(0, relative.find('\\'));
+    if (std::ranges::find(x.folders_made, sub) != x.folders_made.end()) return;
+    std::error_code failed;
+    std::filesystem::create_directory(x.root / sub, failed);
+    if (failed) {
+        print_message("Fatal: Cannot create folder %.*s: %s\n", static_cast<int>(sub.size()),
+                      sub.data(), failed.message().c_str());
         end_run(exit_write_error);
     }
     x.folders_made.emplace_back(sub);
 }
 
-void write_file(extraction& x, const std::string& relative, std::span<const unsigned char> bytes) {
-    make_folder(x, relative);
-    std::string path = join_path(x.folder, relative);
-    host::temp_output out;
-    if (!out.create(path)) {
-        print_message("Fatal: Cannot create output file: %s\n", path.c_str());
-        end_run(exit_write_error);
+std::filesystem::path native(const extraction& x, std::string_view relative) {
+    std::filesystem::path p = x.root;
+    std::size_t at = 0;
+    for (std::size_t slash; (slash = relative.find('\\', at)) != std::string_view::npos;
+         at = slash + 1)
+        p /= relative.substr(at, slash - at);
+    return p / relative.substr(at);
+}
+
+void write_item_file(const extraction& x, const item& it) {
+    std::span<const unsigned char> bytes = it.converted ? it.made : it.lump;
+    if (int err = host::write_new_file(native(x, it.path), bytes)) {
+        print_message("Fatal: Cannot write %s\n", it.path.c_str());
+        write_error(err);
     }
-    if (!bytes.empty()) write_or_die(bytes.data(), 1, bytes.size(), out.file());
-    if (int err = out.commit()) write_error(err);
-}
-
-void save(extraction& x, const std::string& relative, std::span<const unsigned char> bytes) {
-    write_file(x, relative, bytes);
-    ++x.summary.lumps;
-}
-
-// The file of a lump in `folder`: the path the line gives, empty where the
-// compiler finds the file by default.
-std::string line_path(const extracted_file& f) {
-    return f.named_on_line ? f.path : std::string();
-}
-
-void save_raw(extraction& x, section s, const char* folder, std::string_view name,
-              std::span<const unsigned char> lump, std::string_view default_extension,
-              bool mark_raw) {
-    extracted_file f = x.names.name(folder, name, content_extension(lump), default_extension);
-    save(x, f.path, lump);
-    add_line(x, s, control_line(name, mark_raw, false, 0, 0, line_path(f)));
-}
-
-// How a picture lump fits a BMP file: decoded, re-encoded and compared.
-picture_fit fit_picture(std::span<const unsigned char> lump, std::string_view name,
-                        std::optional<decoded_picture>& decoded) {
-    decoded = decode_picture(lump);
-    if (!decoded || decoded->uses_transparent_index) return picture_fit::none;
-    picture p;
-    if (!encode_picture(decoded->block, decoded->leftoffset, decoded->topoffset, false, p, name))
-        return picture_fit::none;
-    std::vector<unsigned char> again = picture_lump(p);
-    if (again.size() == lump.size() && std::equal(again.begin(), again.end(), lump.begin()))
-        return picture_fit::exact;
-    return picture_fit::pixel_identical;
-}
-
-// A picture of a class or namespace: a BMP file with its offsets on the line,
-// or the lump as it is.  Pixel-identical pictures count only where
-// `pixels_enough` (the classes whose lumps are pictures by definition).
-void save_picture(extraction& x, section s, const char* folder, std::string_view name,
-                  std::span<const unsigned char> lump, bool pixels_enough, std::string* lines) {
-    std::optional<decoded_picture> d;
-    picture_fit fit = is_line_name(name) ? fit_picture(lump, name, d) : picture_fit::none;
-    if (fit == picture_fit::pixel_identical && !pixels_enough) fit = picture_fit::none;
-    std::string line;
-    if (fit == picture_fit::none) {
-        extracted_file f = x.names.name(folder, name, content_extension(lump), bmp_extension);
-        save(x, f.path, lump);
-        line = control_line(name, true, false, 0, 0, f.path);
-        x.summary.raw.emplace_back(name);
-    } else {
-        extracted_file f = x.names.name(folder, name, bmp_extension, bmp_extension);
-        save(x, f.path, bmp_file_bytes(d->block));
-        line = control_line(name, false, true, d->leftoffset, d->topoffset, line_path(f));
-        if (fit == picture_fit::pixel_identical) x.summary.pixel_identical.emplace_back(name);
-    }
-    if (lines) {
-        *lines += line;
-        return;
-    }
-    add_line(x, s, line);
-}
-
-void save_flat(extraction& x, std::string_view name, std::span<const unsigned char> lump) {
-    if (lump.size() != flat_size || !is_line_name(name)) {
-        extracted_file f = x.names.name("FLATS", name, content_extension(lump), bmp_extension);
-        save(x, f.path, lump);
-        add_line(x, section::flats, control_line(name, true, false, 0, 0, f.path));
-        x.summary.raw.emplace_back(name);
-        return;
-    }
-    pixel_block block;
-    block.width = block.height = block.stride = 64;
-    block.pixels.assign(lump.begin(), lump.end());
-    extracted_file f = x.names.name("FLATS", name, bmp_extension, bmp_extension);
-    save(x, f.path, bmp_file_bytes(block));
-    add_line(x, section::flats, control_line(name, false, false, 0, 0, line_path(f)));
-}
-
-void save_sound(extraction& x, std::string_view name, std::span<const unsigned char> lump) {
-    bool pc_sound = name.size() > 1 && (name[1] == 'P' || name[1] == 'p');
-    if (pc_sound) return save_raw(x, section::sounds, "SOUNDS", name, lump, ".TXT", false);
-    std::optional<std::vector<unsigned char>> wave = sound_lump_to_wave(lump);
-    if (!wave) {
-        x.summary.raw.emplace_back(name);
-        extracted_file f = x.names.name("SOUNDS", name, content_extension(lump), ".WAV");
-        save(x, f.path, lump);
-        add_line(x, section::sounds, control_line(name, true, false, 0, 0, f.path));
-        return;
-    }
-    extracted_file f = x.names.name("SOUNDS", name, ".WAV", ".WAV");
-    save(x, f.path, *wave);
-    add_line(x, section::sounds, control_line(name, false, false, 0, 0, line_path(f)));
 }
 
 // A level and its GL nodes as a WAD file of its own.
-void save_level(extraction& x, const level_range& level) {
-    extracted_file f = x.names.name("LEVELS", level.name, wad_extension, wad_extension);
-    make_folder(x, f.path);
+void write_level(extraction& x, const item& it) {
+    const level_range& level = x.in.scan.levels[static_cast<std::size_t>(it.level)];
     wad_writer out;
-    if (!out.create(join_path(x.folder, f.path), {}, /*pad_lumps=*/false)) {
-        print_message("Fatal: Cannot create output file: %s\n", f.path.c_str());
+    if (!out.create(native(x, it.path).string(), {}, /*pad_lumps=*/false)) {
+        print_message("Fatal: Cannot create output file: %s\n", it.path.c_str());
         end_run(exit_write_error);
     }
     for (const lump_range* r : {static_cast<const lump_range*>(&level), &level.gl})
         for (int32_t i = r->start; !r->empty() && i <= r->end; ++i) out.copy_lump(x.in, i);
     out.finish(/*iwad=*/false);
-    ++x.summary.lumps;
-    ++x.summary.levels;
-    add_line(x, section::levels, control_line(level.name, false, false, 0, 0, line_path(f)));
 }
 
-// A lump outside the levels and namespaces, by its class.
-void save_loose(extraction& x, int32_t i, std::string_view name) {
-    std::span<const unsigned char> lump = lump_bytes(x, i);
-    std::optional<catalogue_group> group = catalogue_group_of(name);
-    if (!group || !is_line_name(name))
-        return save_raw(x, section::lumps, "LUMPS", name, lump, raw_lump_files.extension, false);
-    switch (*group) {
-        case catalogue_group::lumps:
-        case catalogue_group::midi:
-            return save_raw(x, section::lumps, "LUMPS", name, lump, raw_lump_files.extension,
-                            false);
-        case catalogue_group::sounds1:
-        case catalogue_group::sounds2:
-            return save_sound(x, name, lump);
-        case catalogue_group::musics:
-            return save_raw(x, section::musics, "MUSICS", name, lump, music_files.extension, false);
-        case catalogue_group::graphics:
-            return save_picture(x, section::graphics, "GRAPHICS", name, lump, true, nullptr);
+// Names the batch's files in order and adds their lines.
+void name_and_list(extraction& x, std::span<item> batch) {
+    for (item& it : batch) {
+        std::string_view name = name_of(x, it.entry);
+        bool converts = it.kind != item_kind::raw;
+        std::string_view ext =
+            it.converted ? (it.kind == item_kind::sound ? std::string_view(".WAV") : bmp_extension)
+            : it.kind == item_kind::level ? wad_extension
+                                          : content_extension(it.lump);
+        extracted_file f = x.names.name(it.folder, name, ext, it.default_ext);
+        it.path = f.path;
+        make_folder(x, it.path);
+        bool raw = converts && !it.converted && it.kind != item_kind::level;
+        if (raw) x.summary.raw.emplace_back(name);
+        if (it.pixel_identical) x.summary.pixel_identical.emplace_back(name);
+        if (it.kind == item_kind::level) ++x.summary.levels;
+        ++x.summary.lumps;
+        bool numbers = it.converted && it.kind == item_kind::picture;
+        // A line that copies the file as it is always names it.
+        std::string path = raw || f.named_on_line ? f.path : std::string();
+        std::string line = control_line(name, raw, numbers, it.num1, it.num2, path);
+        if (it.s != section::other) {
+            x.sections[static_cast<int>(it.s)] += line;
+            continue;
+        }
+        std::string start = it.folder + "_START";
+        auto [at, added] = x.namespaces.try_emplace(start);
+        if (added) x.namespace_order.push_back(start);
+        at->second += line;
     }
 }
 
-// A lump inside a namespace block.
-void save_in_namespace(extraction& x, int32_t i, std::string_view name, const std::string& key) {
-    std::span<const unsigned char> lump = lump_bytes(x, i);
-    if (key == "S") return save_picture(x, section::sprites, "SPRITES", name, lump, true, nullptr);
-    if (key == "P") return save_picture(x, section::patches, "PATCHES", name, lump, true, nullptr);
-    if (key == "F") return save_flat(x, name, lump);
-    std::string start = key + "_START";
-    auto [at, added] = x.namespaces.try_emplace(start);
-    if (added) x.namespace_order.push_back(start);
-    save_picture(x, section::lumps, key.c_str(), name, lump, false, &at->second);
+void extract_batch(extraction& x, std::span<item> batch) {
+    fetch_lumps(x, batch);
+    parallel_for(batch.size(),
+                 [&](std::size_t i) { convert(batch[i], name_of(x, batch[i].entry)); });
+    name_and_list(x, batch);
+    for (const item& it : batch)
+        if (it.kind == item_kind::level) write_level(x, it);
+    parallel_for(batch.size(), [&](std::size_t i) {
+        if (batch[i].kind != item_kind::level) write_item_file(x, batch[i]);
+    });
+}
+
+// The item of a lump outside the levels and namespaces, by its class.
+item loose_item(int32_t entry, std::string_view name) {
+    std::optional<catalogue_group> group = catalogue_group_of(name);
+    if (group && is_line_name(name)) switch (*group) {
+            case catalogue_group::lumps:
+            case catalogue_group::midi:
+                break;
+            case catalogue_group::sounds1:
+            case catalogue_group::sounds2: {
+                bool pc_sound = name.size() > 1 && name[1] == 'P';
+                if (pc_sound) return {entry, section::sounds, item_kind::raw, "SOUNDS", ".TXT"};
+                return {entry, section::sounds, item_kind::sound, "SOUNDS", ".WAV"};
+            }
+            case catalogue_group::musics:
+                return {entry, section::musics, item_kind::raw, "MUSICS", ".MUS"};
+            case catalogue_group::graphics:
+                return {entry,      section::graphics, item_kind::picture,
+                        "GRAPHICS", bmp_extension,     true};
+        }
+    return {entry, section::lumps, item_kind::raw, "LUMPS", raw_lump_files.extension};
+}
+
+// The item of a lump inside a namespace block.
+item namespace_item(int32_t entry, const std::string& key) {
+    if (key == "S")
+        return {entry, section::sprites, item_kind::picture, "SPRITES", bmp_extension, true};
+    if (key == "P")
+        return {entry, section::patches, item_kind::picture, "PATCHES", bmp_extension, true};
+    if (key == "F") return {entry, section::flats, item_kind::flat, "FLATS", bmp_extension};
+    return {entry, section::other, item_kind::picture, key, bmp_extension};
 }
 
 std::string control_text(const extraction& x, const std::string& textures) {
@@ -294,11 +322,37 @@ std::string control_text(const extraction& x, const std::string& textures) {
     return text;
 }
 
+// The texture lumps as lines where they come back from them, else raw.
+std::string texture_text(extraction& x, const std::vector<int32_t>& entries) {
+    std::vector<item> items;
+    texture_lumps lumps;
+    for (int32_t entry : entries)
+        items.push_back({entry, section::lumps, item_kind::raw, "LUMPS", raw_lump_files.extension});
+    fetch_lumps(x, items);
+    for (const item& it : items) {
+        std::string_view name = name_of(x, it.entry);
+        (name == "PNAMES"     ? lumps.pnames
+         : name == "TEXTURE1" ? lumps.texture1
+                              : lumps.texture2) = it.lump;
+    }
+    if (std::optional<std::string> lines = texture_lines(lumps)) return *lines;
+    name_and_list(x, items);
+    for (const item& it : items) {
+        write_item_file(x, it);
+        x.summary.raw.emplace_back(name_of(x, it.entry));
+    }
+    return {};
+}
+
+bool is_namespace_marker(std::string_view name) {
+    return !marker_key(name, "_START").empty() || !marker_key(name, "_END").empty();
+}
+
 }  // namespace
 
 extract_summary extract_wad(const wad_input& in, const std::string& folder,
                             const std::string& control) {
-    extraction x{in, folder, {}, {}, {}, {}, {}, {}, {}};
+    extraction x{in, host::resolve(folder), {}, {}, {}, {}, {}, {}, {}};
     const wad_dir& dir = in.dir;
     std::vector<int32_t> level_at(static_cast<std::size_t>(dir.count()), -1);
     for (std::size_t k = 0; k < in.scan.levels.size(); ++k) {
@@ -308,59 +362,44 @@ extract_summary extract_wad(const wad_input& in, const std::string& folder,
                 level_at[static_cast<std::size_t>(i)] = static_cast<int32_t>(k);
     }
 
-    texture_lumps textures;
+    std::vector<item> batch;
     std::vector<int32_t> texture_entries;
+    auto flush = [&] {
+        extract_batch(x, batch);
+        batch.clear();
+    };
     for (int32_t i = 0; i < dir.count(); ++i) {
         auto at = static_cast<std::size_t>(i);
         std::string_view name = entry_name(dir.entries[at]);
         if (int32_t level = level_at[at]; level >= 0) {
             const level_range& r = in.scan.levels[static_cast<std::size_t>(level)];
-            if (i == r.start) save_level(x, r);
-            continue;
-        }
-        if (int32_t block = in.scan.block_of[at]; block >= 0) {
-            const namespace_block& b = in.scan.blocks[static_cast<std::size_t>(block)];
+            if (i == r.start) {
+                item it{i, section::levels, item_kind::level, "LEVELS", wad_extension};
+                it.level = level;
+                batch.push_back(std::move(it));
+            }
+        } else if (int32_t block = in.scan.block_of[at]; block >= 0) {
             // The markers of sub-namespaces (P1_START ...) inside a block are
             // the compiler's to write.
-            bool marker = !marker_key(name, "_START").empty() || !marker_key(name, "_END").empty();
-            if (i >= b.inside.start && i <= b.inside.end && !marker)
-                save_in_namespace(x, i, name, b.key);
-            continue;
-        }
-        if (name == "PNAMES" || name == "TEXTURE1" || name == "TEXTURE2") {
+            const namespace_block& b = in.scan.blocks[static_cast<std::size_t>(block)];
+            if (i >= b.inside.start && i <= b.inside.end && !is_namespace_marker(name))
+                batch.push_back(namespace_item(i, b.key));
+        } else if (name == "PNAMES" || name == "TEXTURE1" || name == "TEXTURE2") {
             texture_entries.push_back(i);
-            continue;
+        } else {
+            batch.push_back(loose_item(i, name));
         }
-        save_loose(x, i, name);
+        if (batch.size() == batch_size) flush();
     }
+    flush();
 
-    // The texture lumps as lines where they come back from them, else raw.
-    // Their bytes are read again, since the buffer holds one lump at a time.
-    std::vector<std::vector<unsigned char>> held;
-    held.reserve(texture_entries.size());
-    for (int32_t i : texture_entries) {
-        std::span<const unsigned char> b = lump_bytes(x, i);
-        held.emplace_back(b.begin(), b.end());
-        std::string_view name = entry_name(dir.entries[static_cast<std::size_t>(i)]);
-        std::span<const unsigned char>& slot = name == "PNAMES"     ? textures.pnames
-                                               : name == "TEXTURE1" ? textures.texture1
-                                                                    : textures.texture2;
-        slot = held.back();
+    std::string text = control_text(x, texture_text(x, texture_entries));
+    if (int err = host::write_new_file(
+            native(x, control),
+            std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()))) {
+        print_message("Fatal: Cannot write %s\n", control.c_str());
+        write_error(err);
     }
-    std::optional<std::string> lines = texture_lines(textures);
-    if (!lines) {
-        lines = std::string();
-        for (std::size_t k = 0; k < texture_entries.size(); ++k) {
-            std::string_view name =
-                entry_name(dir.entries[static_cast<std::size_t>(texture_entries[k])]);
-            save_raw(x, section::lumps, "LUMPS", name, held[k], raw_lump_files.extension, false);
-            x.summary.raw.emplace_back(name);
-        }
-    }
-
-    std::string text = control_text(x, *lines);
-    write_file(x, control,
-               std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
     return x.summary;
 }
 
