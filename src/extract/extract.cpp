@@ -350,9 +350,9 @@ bool is_namespace_marker(std::string_view name) {
 
 }  // namespace
 
-extract_summary extract_wad(const wad_input& in, const std::string& folder,
+extract_summary extract_wad(const wad_input& in, const std::filesystem::path& folder,
                             const std::string& control) {
-    extraction x{in, host::resolve(folder), {}, {}, {}, {}, {}, {}, {}};
+    extraction x{in, folder, {}, {}, {}, {}, {}, {}, {}};
     const wad_dir& dir = in.dir;
     std::vector<int32_t> level_at(static_cast<std::size_t>(dir.count()), -1);
     for (std::size_t k = 0; k < in.scan.levels.size(); ++k) {

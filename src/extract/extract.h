@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,9 @@ struct extract_summary {
 };
 
 // Writes the lumps of `in` (read, with its directory scanned) and the
-// control file `control` (a file name in `folder`) into `folder`, which
-// exists and is empty.  A write error ends the run.
-extract_summary extract_wad(const wad_input& in, const std::string& folder,
+// control file `control` (a file name) into `folder` (a path for the
+// system), which exists and is empty.  A write error ends the run.
+extract_summary extract_wad(const wad_input& in, const std::filesystem::path& folder,
                             const std::string& control);
 
 }  // namespace tav
