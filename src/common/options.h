@@ -29,6 +29,9 @@ struct options {
     bool long_markers = false;   // /2: F_END becomes FF_END
     level_order_mode level_order = level_order_mode::replace;
     std::string level_order_file;  // /Z:file
+
+    std::string extract_folder;  // /D:folder: the one WAD named is extracted there
+    bool extract_png = false;    // /A: pictures extracted as PNG files
 };
 
 }  // namespace tav

@@ -17,12 +17,15 @@ bool is_option_argument(std::string_view a) {
            (a[0] == '-' || a[0] == '+' || (a[0] == '/' && !host::is_absolute_path_argument(a)));
 }
 
-bool starts_level_order_file(std::string_view token) {
-    return token.size() >= 2 && (token[0] == 'Z' || token[0] == 'z') && token[1] == ':';
+// A /Z: or /D: token, whose file or folder name runs to the end of the argument.
+bool starts_named_option(std::string_view token) {
+    return token.size() >= 2 &&
+           (token[0] == 'Z' || token[0] == 'z' || token[0] == 'D' || token[0] == 'd') &&
+           token[1] == ':';
 }
 
-// The tokens of one option argument.  A /Z: token runs to the end of the
-// argument, so the level-order file's name is taken verbatim.
+// The tokens of one option argument.  A /Z: or /D: token runs to the end of
+// the argument, so the file's or folder's name is taken verbatim.
 std::vector<std::string> option_tokens(std::string_view body) {
     std::vector<std::string> tokens;
     std::size_t at = 0;
@@ -30,7 +33,7 @@ std::vector<std::string> option_tokens(std::string_view body) {
         at = body.find_first_not_of(option_separators, at);
         if (at == std::string_view::npos) break;
         std::string_view rest = body.substr(at);
-        if (starts_level_order_file(rest)) {
+        if (starts_named_option(rest)) {
             tokens.emplace_back(rest);
             break;
         }
@@ -169,6 +172,18 @@ void apply_general_option(options& opts, const std::string& token) {
             opts.short_markers = true;
             set_all_classes(opts, false);
             opts.sel_textures = opts.sel_sprites = opts.sel_flats = true;
+            break;
+        case 'D':
+        case 'd':
+            if (token.size() > 2 && token[1] == ':') {
+                opts.extract_folder = token.substr(2);
+                break;
+            }
+            std::printf("Warning: command line option: %s not understood\n", token.c_str());
+            break;
+        case 'A':
+        case 'a':
+            opts.extract_png = true;
             break;
         case '1':
             opts.short_markers = true;

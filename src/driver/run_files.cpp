@@ -82,6 +82,15 @@ bool is_control_file_name(const std::string& name) {
                                         starts_with_ignoring_case(name.substr(dot + 1), "SGN"));
 }
 
+input_file resolve_compile_only(const std::string& control) {
+    input_file in = resolve_input(control);
+    if (host::is_directory(in.wad)) {
+        print_message("Fatal: Cannot create output file: %s\n", in.wad.c_str());
+        end_run(exit_error);
+    }
+    return in;
+}
+
 void end_refused_run() {
     std::printf("\n");
     end_run(exit_error);

@@ -37,6 +37,10 @@ bool is_control_file_name(const std::string& name);
 run_files resolve_run_files(const std::string& base, const std::string& patch,
                             const std::string& output);
 
+// The control file named alone on the command line, and the WAD it compiles
+// into; refused as a compile of the three-name form is.
+input_file resolve_compile_only(const std::string& control);
+
 // Ends a run refused at its files with the blank line that closes every run
 // (exit code 1).
 [[noreturn]] void end_refused_run();

@@ -7,6 +7,7 @@
 #include "compiler/compiler.h"
 #include "driver/args.h"
 #include "driver/help.h"
+#include "driver/one_name_runs.h"
 #include "driver/run_files.h"
 #include "driver/wad_files.h"
 #include "merge/merge.h"
@@ -33,12 +34,21 @@ void run_program(run_state& run, int argc, const char* const* argv) {
     init_fonts(run.fonts);
 
     arg_lists lists = split_args(collect_args("TAV", argc, argv), -1, 3);
-    if (lists.params.size() != 3) {
+    apply_options(lists, run.opts);
+    show_progress(run.opts.progress || host::is_terminal(stderr));
+    bool extracting = !run.opts.extract_folder.empty();
+    if (lists.params.size() == 1 && (extracting || is_control_file_name(lists.params[0]))) {
+        if (extracting)
+            extract_run(run, lists.params[0]);
+        else
+            compile_only_run(run, lists.params[0]);
+        std::printf("\n");
+        return;
+    }
+    if (lists.params.size() != 3 || extracting) {
         print_usage();
         end_run(exit_error);
     }
-    apply_options(lists, run.opts);
-    show_progress(run.opts.progress || host::is_terminal(stderr));
     run_files files = resolve_run_files(lists.params[0], lists.params[1], lists.params[2]);
 
     // Every stored name follows the marker spelling of /1 and /2.

@@ -312,12 +312,19 @@ std::string control_text(const extraction& x, const std::string& textures) {
         emit(s);
     for (const std::string& start : x.namespace_order)
         text += '[' + start + "]\n" + x.namespaces.at(start);
+    // A line is read up to 4095 characters: the names go on lines of their own.
     if (!x.summary.pixel_identical.empty()) {
-        text +=
-            "; Pictures given back with the same pixels and offsets, their posts laid out\n"
-            "; otherwise:";
-        for (const std::string& n : x.summary.pixel_identical) text += ' ' + n;
-        text += '\n';
+        text += "; Pictures given back with the same pixels and offsets, their posts laid out\n"
+                "; otherwise:\n";
+        std::string line = ";";
+        for (const std::string& n : x.summary.pixel_identical) {
+            if (line.size() + 1 + n.size() > 78) {
+                text.append(line).push_back('\n');
+                line = ";";
+            }
+            line.append(" ").append(n);
+        }
+        text.append(line).push_back('\n');
     }
     return text;
 }
