@@ -316,15 +316,17 @@ std::string control_text(const extraction& x, const std::string& textures) {
     if (!x.summary.pixel_identical.empty()) {
         text += "; Pictures given back with the same pixels and offsets, their posts laid out\n"
                 "; otherwise:\n";
-        std::string line = ";";
+        std::size_t line_start = text.size();
+        text += ';';
         for (const std::string& n : x.summary.pixel_identical) {
-            if (line.size() + 1 + n.size() > 78) {
-                text.append(line).push_back('\n');
-                line = ";";
+            if (text.size() - line_start + 1 + n.size() > 78) {
+                line_start = text.size() + 1;
+                text += "\n;";
             }
-            line.append(" ").append(n);
+            text += ' ';
+            text += n;
         }
-        text.append(line).push_back('\n');
+        text += '\n';
     }
     return text;
 }
