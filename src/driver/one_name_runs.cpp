@@ -80,7 +80,8 @@ void extract_run(run_state& run, const std::string& name) {
             "see %s\n",
             static_cast<int>(s.pixel_identical.size()), control.c_str());
     bool iwad = std::memcmp(in.header.ident, "IWAD", 4) == 0;
-    std::string path = join_path(folder, control);
+    // '/' separates in the shells of every host, where '\' would escape.
+    std::string path = folder + (host::is_separator(folder.back()) ? "" : "/") + control;
     print_message("Info: Compile it back with: tav %s%s\n", iwad ? "/I " : "", path.c_str());
 }
 
