@@ -11,6 +11,7 @@
 #include "driver/run_files.h"
 #include "extract/extract.h"
 #include "extract/extract_folder.h"
+#include "picture/png_writer.h"
 #include "platform/file_names.h"
 #include "platform/host.h"
 #include "wad/lump_files.h"
@@ -57,6 +58,10 @@ void extract_run(run_state& run, const std::string& name) {
     std::string wad = name;
     if (host::extension_dot(wad) == std::string::npos) wad += wad_extension;
     const std::string& folder = run.opts.extract_folder;
+    if (run.opts.extract_png && !png_writer_available()) {
+        print_message("Fatal: this TAV was built without PNG support; extract without /A\n");
+        end_run(exit_error);
+    }
     wad_input& in = run.base_wad;
     open_extracted(in, wad);
     std::string control = control_name_of(wad);
@@ -64,7 +69,7 @@ void extract_run(run_state& run, const std::string& name) {
     extract_folder target;
     if (!target.prepare(folder, control)) end_run(exit_error);
     std::printf("Extracting %s into %s\n", wad.c_str(), folder.c_str());
-    extract_summary s = extract_wad(in, target.path(), control);
+    extract_summary s = extract_wad(in, target.path(), control, run.opts.extract_png);
     if (!target.commit()) end_run(exit_write_error);
 
     print_message("Info: Extracted %d lumps, %d of them levels, and %s\n", s.lumps, s.levels,

@@ -16,6 +16,7 @@
 #include "picture/bmp.h"
 #include "picture/picture.h"
 #include "picture/picture_decode.h"
+#include "picture/png_writer.h"
 #include "platform/file_write.h"
 #include "platform/host.h"
 #include "platform/new_file.h"
@@ -89,6 +90,7 @@ struct item {
 
 struct extraction {
     const wad_input& in;
+    bool png;
     std::filesystem::path root;  // the folder, as the system names it
     file_namer names;
     extract_summary summary;
@@ -135,7 +137,16 @@ void fetch_lumps(extraction& x, std::span<item> batch) {
 
 // A picture's BMP file, where it gives the lump back: the same bytes, or,
 // where `pixels_enough`, the same pixels and offsets.
-void convert_picture(item& it, std::string_view name) {
+// A picture's file: BMP, or PNG with the offsets in its grAb chunk too.
+std::vector<unsigned char> picture_file(const pixel_block& block, bool png,
+                                        std::optional<grab_offsets> grab) {
+    if (!png) return bmp_file_bytes(block);
+    std::optional<std::vector<unsigned char>> file = png_file_bytes(block, grab);
+    TAV_ASSERT("extract", file.has_value());
+    return std::move(*file);
+}
+
+void convert_picture(item& it, std::string_view name, bool png) {
     std::optional<decoded_picture> d = decode_picture(it.lump);
     if (!d || d->uses_transparent_index) return;
     picture p;
@@ -143,24 +154,24 @@ void convert_picture(item& it, std::string_view name) {
     std::vector<unsigned char> again = picture_lump(p);
     bool exact = std::ranges::equal(again, it.lump);
     if (!exact && !it.pixels_enough) return;
-    it.made = bmp_file_bytes(d->block);
+    it.made = picture_file(d->block, png, grab_offsets{d->leftoffset, d->topoffset});
     it.converted = true;
     it.pixel_identical = !exact;
     it.num1 = d->leftoffset;
     it.num2 = d->topoffset;
 }
 
-void convert(item& it, std::string_view name) {
+void convert(item& it, std::string_view name, bool png) {
     switch (it.kind) {
         case item_kind::picture:
-            if (is_line_name(name)) convert_picture(it, name);
+            if (is_line_name(name)) convert_picture(it, name, png);
             return;
         case item_kind::flat:
             if (it.lump.size() == flat_size) {
                 pixel_block block;
                 block.width = block.height = block.stride = 64;
                 block.pixels.assign(it.lump.begin(), it.lump.end());
-                it.made = bmp_file_bytes(block);
+                it.made = picture_file(block, png, std::nullopt);
                 it.converted = true;
             }
             return;
@@ -224,11 +235,16 @@ void name_and_list(extraction& x, std::span<item> batch) {
     for (item& it : batch) {
         std::string_view name = name_of(x, it.entry);
         bool converts = it.kind != item_kind::raw;
-        std::string_view ext =
-            it.converted ? (it.kind == item_kind::sound ? std::string_view(".WAV") : bmp_extension)
-            : it.kind == item_kind::level ? wad_extension
-                                          : content_extension(it.lump);
-        extracted_file f = x.names.name(it.folder, name, ext, it.default_ext);
+        std::string_view picture_ext = x.png ? png_extension : bmp_extension;
+        std::string_view ext = it.kind == item_kind::level   ? wad_extension
+                               : !it.converted               ? content_extension(it.lump)
+                               : it.kind == item_kind::sound ? std::string_view(".WAV")
+                                                             : picture_ext;
+        // A missing NAME.BMP is looked for as NAME.PNG, so a PNG file at the
+        // default place needs no path either.
+        std::string_view default_ext =
+            it.default_ext == bmp_extension && x.png ? png_extension : it.default_ext;
+        extracted_file f = x.names.name(it.folder, name, ext, default_ext);
         it.path = f.path;
         make_folder(x, it.path);
         bool raw = converts && !it.converted && it.kind != item_kind::level;
@@ -254,7 +270,7 @@ void name_and_list(extraction& x, std::span<item> batch) {
 void extract_batch(extraction& x, std::span<item> batch) {
     fetch_lumps(x, batch);
     parallel_for(batch.size(),
-                 [&](std::size_t i) { convert(batch[i], name_of(x, batch[i].entry)); });
+                 [&](std::size_t i) { convert(batch[i], name_of(x, batch[i].entry), x.png); });
     name_and_list(x, batch);
     for (const item& it : batch)
         if (it.kind == item_kind::level) write_level(x, it);
@@ -314,8 +330,9 @@ std::string control_text(const extraction& x, const std::string& textures) {
         text += '[' + start + "]\n" + x.namespaces.at(start);
     // A line is read up to 4095 characters: the names go on lines of their own.
     if (!x.summary.pixel_identical.empty()) {
-        text += "; Pictures given back with the same pixels and offsets, their posts laid out\n"
-                "; otherwise:\n";
+        text +=
+            "; Pictures given back with the same pixels and offsets, their posts laid out\n"
+            "; otherwise:\n";
         std::size_t line_start = text.size();
         text += ';';
         for (const std::string& n : x.summary.pixel_identical) {
@@ -360,8 +377,8 @@ bool is_namespace_marker(std::string_view name) {
 }  // namespace
 
 extract_summary extract_wad(const wad_input& in, const std::filesystem::path& folder,
-                            const std::string& control) {
-    extraction x{in, folder, {}, {}, {}, {}, {}, {}, {}};
+                            const std::string& control, bool png) {
+    extraction x{in, png, folder, {}, {}, {}, {}, {}, {}, {}};
     const wad_dir& dir = in.dir;
     std::vector<int32_t> level_at(static_cast<std::size_t>(dir.count()), -1);
     for (std::size_t k = 0; k < in.scan.levels.size(); ++k) {

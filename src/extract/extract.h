@@ -26,8 +26,10 @@ struct extract_summary {
 
 // Writes the lumps of `in` (read, with its directory scanned) and the
 // control file `control` (a file name) into `folder` (a path for the
-// system), which exists and is empty.  A write error ends the run.
+// system), which exists and is empty; pictures and flats as PNG files with
+// `png` (the build must have PNG support), else as BMP files.  A write
+// error ends the run.
 extract_summary extract_wad(const wad_input& in, const std::filesystem::path& folder,
-                            const std::string& control);
+                            const std::string& control, bool png);
 
 }  // namespace tav
