@@ -10,6 +10,8 @@
 # the pictures as RGBA PNG files, which tav matches to the palette: against the
 # BMP compile and against a copy of its own files; its WAD must equal the BMP
 # compile's.
+# Extract: times `tav /D:x freedoom2.wad` as BMP and as PNG against `cp -r` of
+# the tree it writes, with the peak memory of each.
 # Memory is the peak anonymous memory (heap, stacks, buffers), sampled from
 # /proc/PID/status while tav runs: the pages of a mapped input belong to the
 # page cache, shared and clean, and are shown apart as the peak resident set.
@@ -260,3 +262,35 @@ for scale in 1 10; do
 done
 echo "PNG/BMP: compile medians, target <= 3 (! marks a miss); tav inflates each PNG and matches"
 echo "every pixel to the palette; same WAD: the compiled WAD equals the BMP compile's byte for byte"
+
+# Extract: `tav /D:x freedoom2.wad` (BMP pictures) and `tav /A /D:x ...` (PNG),
+# against `cp -r` of the tree the BMP extraction writes, and the peak memory
+# of each; skipped without freedoom2.wad.
+iwad=/usr/share/games/doom/freedoom2.wad
+echo
+if [ ! -r "$iwad" ]; then
+    echo "Extract: no $iwad here, the extraction rows are left out"
+else
+    cd "$work"
+    rm -rf x copy
+    cat "$iwad" >/dev/null
+    "$tav" /D:x "$iwad" >/dev/null 2>&1 || { echo "tav failed to extract $iwad" >&2; exit 1; }
+    tree_bytes=$(du -sb x | cut -f1)
+    tree_files=$(find x -type f | wc -l)
+    read -r cp_med cp_min < <(time_command "cp -r x copy" "rm -rf copy")
+    read -r bmp_med bmp_min < <(time_command "\"$tav\" /D:y \"$iwad\" >/dev/null 2>&1" "rm -rf y")
+    read -r png_med png_min < <(time_command "\"$tav\" /A /D:y \"$iwad\" >/dev/null 2>&1" "rm -rf y")
+    rm -rf y
+    read -r bmp_anon _ < <(peak_memory_mib "$tav" /D:y "$iwad")
+    rm -rf y
+    read -r png_anon _ < <(peak_memory_mib "$tav" /A /D:y "$iwad")
+    rm -rf y copy
+    echo "Extract: tav /D:x freedoom2.wad (BMP) and tav /A /D:x (PNG); copy: cp -r of the BMP tree"
+    echo "  ($tree_files files, $(mb "$tree_bytes") MiB)"
+    printf '%-5s %9s %9s %9s %9s %10s %12s\n' kind "cp med" "cp min" "tav med" "tav min" tav/cp "anon MiB"
+    printf '%-5s %9s %9s %9s %9s %10s %12s\n' BMP "$cp_med" "$cp_min" "$bmp_med" "$bmp_min" \
+        "$(awk -v t="$bmp_med" -v c="$cp_med" 'BEGIN { printf "%.2f%s", t / c, t / c <= 1.5 ? "" : "!" }')" "$bmp_anon"
+    printf '%-5s %9s %9s %9s %9s %10s %12s\n' PNG "$cp_med" "$cp_min" "$png_med" "$png_min" \
+        "$(awk -v t="$png_med" -v c="$cp_med" 'BEGIN { printf "%.2f%s", t / c, t / c <= 3 ? "" : "!" }')" "$png_anon"
+    echo "tav/cp: medians, target <= 1.5 for BMP and <= 3 for PNG (! marks a miss); memory target < 64 MiB"
+fi
