@@ -212,8 +212,7 @@ std::filesystem::path native(const extraction& x, std::string_view relative) {
 void write_item_file(const extraction& x, const item& it) {
     std::span<const unsigned char> bytes = it.converted ? it.made : it.lump;
     if (int err = host::write_new_file(native(x, it.path), bytes)) {
-        print_message("Fatal: Cannot write %s\n", it.path.c_str());
-        write_error(err);
+        write_error(err, it.path);
     }
 }
 
@@ -423,8 +422,7 @@ extract_summary extract_wad(const wad_input& in, const std::filesystem::path& fo
     if (int err = host::write_new_file(
             native(x, control),
             std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()))) {
-        print_message("Fatal: Cannot write %s\n", control.c_str());
-        write_error(err);
+        write_error(err, control);
     }
     return x.summary;
 }
