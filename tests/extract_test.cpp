@@ -143,6 +143,38 @@ TEST(extract, names_the_files_of_awkward_lump_names_on_their_lines) {
     EXPECT_TRUE(fs::exists(dir / "out/SPRITES/VILE@1.BMP"));
 }
 
+TEST(extract, keeps_other_namespaces_with_their_markers_and_says_which_lumps_no_line_can_name) {
+    temp_dir dir;
+    write_file(dir / "mod.wad", wadtest::wad_bytes({{"_DEUTEX_", "made by a tool\n"},
+                                                    {"HI_START", ""},
+                                                    {"TITLEPIC", sprite()},
+                                                    {"STBAR", "\x89PNG\r\n\x1a\n"},
+                                                    {"HI_END", ""},
+                                                    {"C_START", ""},
+                                                    {"FOGMAP", std::string(256, '\x07')},
+                                                    {"C_END", ""}}));
+    wadtest::tav_run r = run_tav(dir.path, {"/D:out", "mod.wad"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_TRUE(wadtest::contains(
+        r.out,
+        "Warning: _DEUTEX_ can't stand as the name of a control line; its lump is written to a "
+        "file but not named in MOD.RES\n"));
+    EXPECT_TRUE(wadtest::contains(
+        r.out,
+        "Warning: 1 lumps can't come back from MOD.RES: no control line can name them "
+        "(see above)\n"));
+    EXPECT_EQ(read_file(dir / "out/MOD.RES"),
+              "; The lumps of mod.wad, extracted by TAV.\n"
+              "[HI_START]\n"
+              "TITLEPIC 5 -2\n"
+              "*STBAR (HI\\STBAR.PNG)\n"
+              "[C_START]\n"
+              "*FOGMAP (C\\FOGMAP.LMP)\n");
+    EXPECT_EQ(read_file(dir / "out/LUMPS/_DEUTEX_.TXT"), "made by a tool\n");
+    EXPECT_TRUE(fs::exists(dir / "out/HI/TITLEPIC.BMP"));
+    EXPECT_EQ(read_file(dir / "out/C/FOGMAP.LMP"), std::string(256, '\x07'));
+}
+
 TEST(extract, takes_a_missing_or_empty_folder_or_an_earlier_extraction_and_refuses_any_other) {
     struct folder_case {
         const char* what;

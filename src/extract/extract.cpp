@@ -79,6 +79,7 @@ struct item {
     std::string_view default_ext;  // the extension the compiler tries for its line
     bool pixels_enough = false;    // a picture whose posts may come back laid out otherwise
     int32_t level = -1;            // of a level: its place in the scan
+    std::string section_name{};    // of a lump of another namespace: its start marker
 
     std::span<const unsigned char> lump{};  // its bytes
     std::vector<unsigned char> made{};      // the file, when converted
@@ -91,6 +92,7 @@ struct item {
 struct extraction {
     const wad_input& in;
     bool png;
+    std::string control;         // the control file's name
     std::filesystem::path root;  // the folder, as the system names it
     file_namer names;
     extract_summary summary;
@@ -234,6 +236,14 @@ void name_and_list(extraction& x, std::span<item> batch) {
     for (item& it : batch) {
         std::string_view name = name_of(x, it.entry);
         bool converts = it.kind != item_kind::raw;
+        if (!is_line_name(name)) {
+            // Its file is written all the same, so that nothing is lost.
+            print_message(
+                "Warning: %.*s can't stand as the name of a control line; its lump is "
+                "written to a file but not named in %s\n",
+                static_cast<int>(name.size()), name.data(), x.control.c_str());
+            x.summary.unnamed.emplace_back(name);
+        }
         std::string_view picture_ext = x.png ? png_extension : bmp_extension;
         std::string_view ext = it.kind == item_kind::level   ? wad_extension
                                : !it.converted               ? content_extension(it.lump)
@@ -255,13 +265,13 @@ void name_and_list(extraction& x, std::span<item> batch) {
         // A line that copies the file as it is always names it.
         std::string path = raw || f.named_on_line ? f.path : std::string();
         std::string line = control_line(name, raw, numbers, it.num1, it.num2, path);
+        if (!is_line_name(name)) continue;
         if (it.s != section::other) {
             x.sections[static_cast<int>(it.s)] += line;
             continue;
         }
-        std::string start = it.folder + "_START";
-        auto [at, added] = x.namespaces.try_emplace(start);
-        if (added) x.namespace_order.push_back(start);
+        auto [at, added] = x.namespaces.try_emplace(it.section_name);
+        if (added) x.namespace_order.push_back(it.section_name);
         at->second += line;
     }
 }
@@ -301,13 +311,15 @@ item loose_item(int32_t entry, std::string_view name) {
 }
 
 // The item of a lump inside a namespace block.
-item namespace_item(int32_t entry, const std::string& key) {
+item namespace_item(int32_t entry, const std::string& key, std::string_view start_marker) {
     if (key == "S")
         return {entry, section::sprites, item_kind::picture, "SPRITES", bmp_extension, true};
     if (key == "P")
         return {entry, section::patches, item_kind::picture, "PATCHES", bmp_extension, true};
     if (key == "F") return {entry, section::flats, item_kind::flat, "FLATS", bmp_extension};
-    return {entry, section::other, item_kind::picture, key, bmp_extension};
+    item it{entry, section::other, item_kind::picture, file_stem(key), bmp_extension};
+    it.section_name = start_marker;
+    return it;
 }
 
 std::string control_text(const extraction& x, const std::string& textures) {
@@ -377,7 +389,7 @@ bool is_namespace_marker(std::string_view name) {
 
 extract_summary extract_wad(const wad_input& in, const std::filesystem::path& folder,
                             const std::string& control, bool png) {
-    extraction x{in, png, folder, {}, {}, {}, {}, {}, {}, {}};
+    extraction x{in, png, control, folder, {}, {}, {}, {}, {}, {}, {}};
     const wad_dir& dir = in.dir;
     std::vector<int32_t> level_at(static_cast<std::size_t>(dir.count()), -1);
     for (std::size_t k = 0; k < in.scan.levels.size(); ++k) {
@@ -408,7 +420,7 @@ extract_summary extract_wad(const wad_input& in, const std::filesystem::path& fo
             // the compiler's to write.
             const namespace_block& b = in.scan.blocks[static_cast<std::size_t>(block)];
             if (i >= b.inside.start && i <= b.inside.end && !is_namespace_marker(name))
-                batch.push_back(namespace_item(i, b.key));
+                batch.push_back(namespace_item(i, b.key, name_of(x, b.inside.start - 1)));
         } else if (name == "PNAMES" || name == "TEXTURE1" || name == "TEXTURE2") {
             texture_entries.push_back(i);
         } else {

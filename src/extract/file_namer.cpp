@@ -22,6 +22,8 @@ bool device_name(std::string_view stem) {
     return numbered && stem[3] >= '1' && stem[3] <= '9';
 }
 
+}  // namespace
+
 std::string file_stem(std::string_view lump_name) {
     std::string stem;
     for (char c : upper_case(lump_to_file_name(lump_name)))
@@ -29,8 +31,6 @@ std::string file_stem(std::string_view lump_name) {
     if (stem.empty() || device_name(stem)) stem += '_';
     return stem;
 }
-
-}  // namespace
 
 extracted_file file_namer::name(std::string_view folder, std::string_view lump_name,
                                 std::string_view extension, std::string_view default_extension) {

@@ -18,6 +18,9 @@
 
 namespace tav {
 
+// A name written by the rule above, without folder or extension.
+std::string file_stem(std::string_view lump_name);
+
 struct extracted_file {
     std::string path;    // folder, backslash, file name
     bool named_on_line;  // not the compiler's default file: the line gives it
