@@ -76,7 +76,7 @@ TEST(extract, writes_each_lump_to_the_file_of_its_class_and_a_control_file_namin
                              "SOUNDS/DSPISTOL.WAV", "SOUNDS/DSOOF.TXT", "MUSICS/D_RUNNIN.MUS",
                              "LEVELS/MAP01.WAD", "SPRITES/TROOA1.BMP", "FLATS/FLOOR0_1.BMP"}));
     EXPECT_EQ(read_file(out / "MOD.RES"),
-              "; The lumps of mod.wad, extracted by TAV.\n"
+              "; The lumps of MOD.WAD, extracted by TAV.\n"
               "[LUMPS]\n"
               "PLAYPAL\n"
               "DEHACKED (LUMPS\\DEHACKED.TXT)\n"
@@ -130,7 +130,7 @@ TEST(extract, names_the_files_of_awkward_lump_names_on_their_lines) {
     wadtest::tav_run r = run_tav(dir.path, {"/D:out", "mod.wad"});
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(read_file(dir / "out/MOD.RES"),
-              "; The lumps of mod.wad, extracted by TAV.\n"
+              "; The lumps of MOD.WAD, extracted by TAV.\n"
               "[LUMPS]\n"
               "DEHACKED (LUMPS\\DEHACKED.TXT)\n"
               "DEHACKED (LUMPS\\DEHACKED~2.TXT)\n"
@@ -164,7 +164,7 @@ TEST(extract, keeps_other_namespaces_with_their_markers_and_says_which_lumps_no_
         "Warning: 1 lumps can't come back from MOD.RES: no control line can name them "
         "(see above)\n"));
     EXPECT_EQ(read_file(dir / "out/MOD.RES"),
-              "; The lumps of mod.wad, extracted by TAV.\n"
+              "; The lumps of MOD.WAD, extracted by TAV.\n"
               "[HI_START]\n"
               "TITLEPIC 5 -2\n"
               "*STBAR (HI\\STBAR.PNG)\n"

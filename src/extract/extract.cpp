@@ -9,6 +9,7 @@
 #include "common/parallel.h"
 #include "common/progress.h"
 #include "extract/control_text.h"
+#include "extract/extract_folder.h"
 #include "extract/file_namer.h"
 #include "extract/lump_content.h"
 #include "extract/sound_wave.h"
@@ -323,7 +324,10 @@ item namespace_item(int32_t entry, const std::string& key, std::string_view star
 }
 
 std::string control_text(const extraction& x, const std::string& textures) {
-    std::string text = "; The lumps of " + x.in.name + ", extracted by TAV.\n";
+    // Named after the control file, not the path it was read from, so that
+    // an extraction of the compiled WAD writes the same file.
+    std::string wad = x.control.substr(0, x.control.size() - 4) + ".WAD";
+    std::string text = std::string(extraction_mark) + wad + ", extracted by TAV.\n";
     auto emit = [&](section s) {
         const std::string& lines = x.sections[static_cast<int>(s)];
         if (lines.empty()) return;
