@@ -1,13 +1,16 @@
 #include "picture/bmp.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "common/bytes.h"
 #include "common/progress.h"
+#include "picture/bmp_rle.h"
 #include "picture/colour_match.h"
+#include "picture/image_file.h"
 #include "picture/palette.h"
 #include "platform/file_write.h"
 #include "platform/host.h"
@@ -35,6 +38,72 @@ bool known_info_size(uint32_t size) {
 void refuse(std::string_view path, const std::string& reason) {
     print_message("Warning: %.*s is not a usable BMP: %s\n", static_cast<int>(path.size()),
                   path.data(), reason.c_str());
+}
+
+// The file's colour table: blue, green, red and a spare byte an entry, right
+// behind the info header; as many entries as the header's count says (0: as
+// many as the pixels can name), no more than lie before the pixel data.
+std::vector<rgb_colour> colour_table(std::span<const unsigned char> file, uint32_t info_size,
+                                     uint32_t data_offset, int bits) {
+    const std::size_t from = file_header_size + info_size;
+    const std::size_t end = std::min<std::size_t>(data_offset, file.size());
+    const std::size_t room = end > from ? (end - from) / 4 : 0;
+    const uint32_t named = uint32_t{1} << bits;
+    const uint32_t used = static_cast<uint32_t>(get_le32(file.data() + 46));
+    const std::size_t count = std::min<std::size_t>(used == 0 || used > named ? named : used, room);
+    std::vector<rgb_colour> colours(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* quad = file.data() + from + 4 * i;
+        colours[i] = {quad[2], quad[1], quad[0]};
+    }
+    return colours;
+}
+
+// The stored row that holds row y of the picture (0 at the top).
+std::size_t stored_row(int y, int height, bool top_down) {
+    return static_cast<std::size_t>(top_down ? y : height - 1 - y);
+}
+
+// Uncompressed pixels of 1, 4 or 8 bits, the highest bits first in a byte.
+void decode_indexed(std::span<const unsigned char> data, int bits, bool top_down,
+                    std::size_t file_row, const std::array<unsigned char, 256>& to_game,
+                    pixel_block& block) {
+    const std::size_t stride = static_cast<std::size_t>(block.stride);
+    block.pixels.assign(stride * static_cast<std::size_t>(block.height), 0);
+    const unsigned mask = (1u << bits) - 1;
+    const int per_byte = 8 / bits;
+    for (int y = 0; y < block.height; ++y) {
+        const unsigned char* from = data.data() + stored_row(y, block.height, top_down) * file_row;
+        unsigned char* to = block.pixels.data() + static_cast<std::size_t>(y) * stride;
+        if (bits == 8) {
+            for (int x = 0; x < block.width; ++x) to[x] = to_game[from[x]];
+            continue;
+        }
+        for (int x = 0; x < block.width; ++x) {
+            const int shift = 8 - bits * (x % per_byte + 1);
+            to[x] = to_game[(from[x / per_byte] >> shift) & mask];
+        }
+    }
+}
+
+// Pixels of 24 or 32 bits, blue, green and red from the lowest byte, matched
+// to the nearest colours of the game's palette.
+void decode_true_colour(std::span<const unsigned char> data, int bits, bool top_down,
+                        std::size_t file_row, pixel_block& block) {
+    const std::size_t stride = static_cast<std::size_t>(block.stride);
+    block.pixels.assign(stride * static_cast<std::size_t>(block.height), 0);
+    const std::size_t bytes_per_pixel = static_cast<std::size_t>(bits) / 8;
+    // 32-bit pixels carry alpha only where some pixel has a non-zero fourth
+    // byte; many writers leave it 0 for every pixel.
+    bool alpha = false;
+    for (std::size_t i = 3; bits == 32 && i < data.size() && !alpha; i += 4) alpha = data[i] != 0;
+    for (int y = 0; y < block.height; ++y) {
+        const unsigned char* from = data.data() + stored_row(y, block.height, top_down) * file_row;
+        unsigned char* to = block.pixels.data() + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < block.width; ++x, from += bytes_per_pixel)
+            to[x] = alpha && from[3] < 128 ? transparent_index
+                                           : nearest_palette_index(from[2], from[1], from[0]);
+    }
 }
 
 }  // namespace
@@ -120,8 +189,8 @@ pixel_block decode_bmp(std::span<const unsigned char> file, std::string_view pat
     const int32_t stored_height = get_le32(head + 22);
     const int bits = get_le16(head + 28);
     const uint32_t compression = static_cast<uint32_t>(get_le32(head + 30));
-    if (bits != 8 && bits != 24 && bits != 32) {
-        refuse(path, std::to_string(bits) + " bits per pixel (8, 24 or 32 are read)");
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+        refuse(path, std::to_string(bits) + " bits per pixel (1, 4, 8, 24 or 32 are read)");
         return {};
     }
     // 32-bit pixels may name their channels by masks; the usual order (blue,
@@ -131,11 +200,13 @@ pixel_block decode_bmp(std::span<const unsigned char> file, std::string_view pat
                        get_le32(head + masks_at) == 0x00FF0000 &&
                        get_le32(head + masks_at + 4) == 0x0000FF00 &&
                        get_le32(head + masks_at + 8) == 0x000000FF;
-    if (compression != 0 && !usual_masks) {
+    const bool rle = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
+    if (compression != 0 && !rle && !usual_masks) {
         refuse(path, "compression method " + std::to_string(compression));
         return {};
     }
-    // A negative height means the rows are stored top row first.
+    // A negative height means the rows are stored top row first, which
+    // compressed rows can't be.
     const bool top_down = stored_height < 0;
     const int64_t height = std::llabs(static_cast<int64_t>(stored_height));
     if (width <= 0 || height == 0 || width > max_bmp_side || height > max_bmp_side) {
@@ -143,38 +214,48 @@ pixel_block decode_bmp(std::span<const unsigned char> file, std::string_view pat
                          " (each side must be 1 to 32767)");
         return {};
     }
+    if (rle && top_down) {
+        refuse(path, "compressed rows stored top row first");
+        return {};
+    }
 
-    const std::size_t bytes_per_pixel = static_cast<std::size_t>(bits) / 8;
-    const std::size_t file_row = row_size(width * static_cast<int>(bytes_per_pixel));
-    const std::size_t data_size = file_row * static_cast<std::size_t>(height);
+    const std::size_t file_row =
+        (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+    const std::size_t data_size =
+        rle ? file.size() - std::min<std::size_t>(data_offset, file.size())
+            : file_row * static_cast<std::size_t>(height);
     if (data_offset < file_header_size + info_size ||
         static_cast<uint64_t>(data_offset) + data_size > file.size()) {
         refuse(path, "its pixel data does not lie inside the file");
         return {};
     }
-    std::span<const unsigned char> data = file.subspan(data_offset, data_size);
-    // 32-bit pixels carry alpha only where some pixel has a non-zero fourth
-    // byte; many writers leave it 0 for every pixel.
-    bool alpha = false;
-    for (std::size_t i = 3; bits == 32 && i < data.size() && !alpha; i += 4) alpha = data[i] != 0;
     const std::size_t stride = row_size(width);
-    pixel_block block;
-    block.pixels.resize(stride * static_cast<std::size_t>(height));
-    for (int64_t y = 0; y < height; ++y) {
-        const unsigned char* from =
-            data.data() + static_cast<std::size_t>(top_down ? y : height - 1 - y) * file_row;
-        unsigned char* to = block.pixels.data() + static_cast<std::size_t>(y) * stride;
-        if (bits == 8) {
-            std::copy(from, from + stride, to);
-            continue;
-        }
-        for (int32_t x = 0; x < width; ++x, from += bytes_per_pixel)
-            to[x] = alpha && from[3] < 128 ? transparent_index
-                                           : nearest_palette_index(from[2], from[1], from[0]);
+    // Compressed pixels may claim a picture far larger than their file.
+    if (rle && stride * static_cast<std::size_t>(height) > max_decoded_bytes) {
+        refuse(path, "it is too large to read");
+        return {};
     }
+    std::span<const unsigned char> data = file.subspan(data_offset, data_size);
+    pixel_block block;
     block.stride = static_cast<int>(stride);
     block.width = width;
     block.height = static_cast<int>(height);
+    if (bits > 8) {
+        decode_true_colour(data, bits, top_down, file_row, block);
+        return block;
+    }
+    const std::array<unsigned char, 256> to_game =
+        game_indices_of(colour_table(file, info_size, data_offset, bits));
+    if (!rle) {
+        decode_indexed(data, bits, top_down, file_row, to_game, block);
+        return block;
+    }
+    // Pixels the compressed rows skip are transparent.
+    block.pixels.assign(stride * static_cast<std::size_t>(height), transparent_index);
+    if (std::optional<std::string_view> damage = decode_bmp_rle(data, bits, to_game, block)) {
+        refuse(path, std::string(*damage));
+        return {};
+    }
     return block;
 }
 

@@ -1,7 +1,8 @@
 // BMP files: the pictures the resource compiler reads, and the files it
-// leaves for rendered signs.  8-bit pixel values are the game's palette
-// indices in both directions, whatever palette the file holds; 24- and 32-bit
-// pixels are matched to the nearest colour of the game's palette.
+// leaves for rendered signs.  The pixel values of a paletted file whose colour
+// table is the game's (every file this program writes) are the game's palette
+// indices; those of any other colour table, and 24- and 32-bit pixels, are
+// matched to the nearest colours of the game's palette.
 #pragma once
 
 #include <span>
@@ -21,11 +22,13 @@ void write_bmp(const pixel_block& block, std::string_view path);
 // The bytes of the file write_bmp writes.
 std::vector<unsigned char> bmp_file_bytes(const pixel_block& block);
 
-// Reads an uncompressed BMP of 8, 24 or 32 bits (bottom-up, or top-down with a negative
-// height) into a block of top row first, `stride` = `width` rounded up to a
-// multiple of 4.  A file that won't open, or that is anything else, is
-// reported with a warning and gives an empty block (stride, width and height
-// 0); the caller then treats the picture as not supplied.
+// Reads a BMP of 1, 4, 8, 24 or 32 bits, uncompressed (bottom-up, or top-down
+// with a negative height) or, at 8 and 4 bits, run-length compressed
+// (bottom-up), into a block of top row first, `stride` = `width` rounded up to
+// a multiple of 4.  Pixels that compressed rows skip are transparent.  A file
+// that won't open, or that is anything else or damaged, is reported with a
+// warning and gives an empty block (stride, width and height 0); the caller
+// then treats the picture as not supplied.
 pixel_block read_bmp(std::string_view path);
 
 // read_bmp of a file's bytes already read; `path` names it in the warnings.

@@ -8,6 +8,8 @@
 
 #include "picture/palette.h"
 #include "support/picture_fixtures.h"
+#include "support/png_files.h"
+#include "support/resource_files.h"
 #include "support/temp_dir.h"
 #include "support/wad_builder.h"
 
@@ -32,47 +34,10 @@ pixel_block block_of(int width, int height) {
 
 using wadtest::image_of;
 
-// A BMP file built field by field, so that tests can get every field wrong.
-struct bmp_fields {
-    int32_t width = 3;
-    int32_t height = 2;  // negative: top row first
-    int bits = 8;
-    uint32_t compression = 0;
-    uint32_t info_size = 40;
-    int palette_entries = 256;
-    std::string magic = "BM";
-    int64_t data_offset = -1;       // -1: right behind the palette
-    std::vector<std::string> rows;  // as stored in the file, first stored row first
-    std::size_t cut = 0;            // bytes dropped from the end
-};
-
-std::string bmp_bytes(const bmp_fields& f) {
-    std::string info;
-    wadtest::put32(info, static_cast<int32_t>(f.info_size));
-    wadtest::put32(info, f.width);
-    wadtest::put32(info, f.height);
-    info += std::string("\x01\x00", 2);
-    info += static_cast<char>(f.bits);
-    info += '\0';
-    wadtest::put32(info, static_cast<int32_t>(f.compression));
-    info.resize(f.info_size, '\0');
-    std::string palette;
-    for (int i = 0; i < f.palette_entries; ++i)
-        palette += std::string{char(i), char(255 - i), 'x', 0};
-    std::string pixels;
-    for (const std::string& r : f.rows) pixels += r;
-    std::size_t offset = f.data_offset >= 0 ? static_cast<std::size_t>(f.data_offset)
-                                            : 14 + info.size() + palette.size();
-    std::string out = f.magic;
-    wadtest::put32(out, static_cast<int32_t>(offset + pixels.size()));
-    wadtest::put32(out, 0);
-    wadtest::put32(out, static_cast<int32_t>(offset));
-    out += info + palette;
-    if (out.size() < offset) out.resize(offset, '\0');
-    out += pixels;
-    out.resize(out.size() - f.cut);
-    return out;
-}
+using wadtest::bmp_bytes;
+using wadtest::bmp_fields;
+using wadtest::byte_string;
+using wadtest::packed_row;
 
 // Runs read_bmp, returning the block and what it printed.
 std::pair<pixel_block, std::string> read_capturing(const std::string& path) {
@@ -224,19 +189,220 @@ TEST(read_bmp, reads_bottom_up_and_top_down_files_with_any_header_the_format_all
     }
 }
 
-TEST(read_bmp, takes_pixels_as_indices_whatever_the_files_palette) {
+TEST(read_bmp, a_colour_table_of_the_game_palette_keeps_the_pixel_values) {
+    // 168 repeats the white of 4, 247 is transparent: nothing may be matched.
+    const std::string values = byte_string({168, 4, 247, 0, 176, 200, 255, 1});
+    std::vector<rgb_colour> playpal;  // the game's own PLAYPAL holds black at 247
+    for (int i = 0; i < 256; ++i)
+        playpal.push_back({game_palette[i][0], game_palette[i][1], game_palette[i][2]});
+    playpal[247] = {0, 0, 0};
+    struct {
+        const char* what;
+        bmp_fields f;
+    } cases[] = {
+        {"the whole game palette", {}},
+        {"PLAYPAL, black at 247", {.colours = playpal}},
+        {"its first 16 colours", {.palette_entries = 16, .colours_used = 16}},
+        {"its first 2 colours, counted by room", {.palette_entries = 2}},
+    };
     temp_dir dir;
-    std::string mine = (dir / "MINE.BMP").string();
-    std::string theirs = (dir / "THEIRS.BMP").string();
-    pixel_block b = block_of(5, 2);
-    write_bmp(b, mine);
-    bmp_fields f;
-    f.width = 5;
-    f.rows = {
-        std::string(reinterpret_cast<const char*>(b.pixels.data()) + 5, 5) + std::string(3, '\0'),
-        std::string(reinterpret_cast<const char*>(b.pixels.data()), 5) + std::string(3, '\0')};
-    write_file(theirs, bmp_bytes(f));
-    EXPECT_EQ(image_of(read_bmp(mine)), image_of(read_bmp(theirs)));
+    std::string path = (dir / "IN.BMP").string();
+    for (auto& c : cases) {
+        c.f.width = 4;
+        c.f.rows = {values.substr(4), values.substr(0, 4)};
+        write_file(path, bmp_bytes(c.f));
+        auto [b, out] = read_capturing(path);
+        EXPECT_EQ(out, "") << c.what;
+        EXPECT_EQ(image_of(b), std::vector<unsigned char>(values.begin(), values.end())) << c.what;
+    }
+}
+
+TEST(read_bmp, another_colour_table_is_matched_colour_by_colour) {
+    // Red, green, blue, pure cyan, white and a colour of no game entry, then
+    // values past the table's count of 6.
+    const std::vector<rgb_colour> theirs = {{255, 0, 0},   {0, 255, 0},     {0, 0, 255},
+                                            {0, 255, 255}, {255, 255, 255}, {12, 200, 90}};
+    std::vector<unsigned char> want;
+    for (const rgb_colour& c : theirs)
+        want.push_back(wadtest::nearest_game_colour(c[0], c[1], c[2]));
+    const unsigned char black = wadtest::nearest_game_colour(0, 0, 0);
+    want.insert(want.end(), {black, black});
+    ASSERT_EQ(want[0], 176);
+    ASSERT_EQ(want[2], 200);
+    ASSERT_EQ(want[3], transparent_index);
+    ASSERT_EQ(want[4], 4);  // the first white
+
+    const std::vector<int> values = {0, 1, 2, 3, 4, 5, 6, 7};
+    struct {
+        const char* what;
+        int bits;
+        uint32_t compression;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"8 bits", 8, 0, {packed_row(values, 8)}},
+        {"4 bits", 4, 0, {packed_row(values, 4)}},
+        {"RLE8", 8, 1, {byte_string({0, 8, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1})}},
+        {"RLE4", 4, 2, {byte_string({0, 8, 0x01, 0x23, 0x45, 0x67, 0, 0, 0, 1})}},
+    };
+    temp_dir dir;
+    std::string path = (dir / "IN.BMP").string();
+    for (auto& c : cases) {
+        write_file(path, bmp_bytes({.width = 8,
+                                    .height = 1,
+                                    .bits = c.bits,
+                                    .compression = c.compression,
+                                    .palette_entries = 6,
+                                    .colours = theirs,
+                                    .rows = c.rows}));
+        auto [b, out] = read_capturing(path);
+        EXPECT_EQ(out, "") << c.what;
+        EXPECT_EQ(image_of(b), want) << c.what;
+    }
+    // Two colours of 1 bit: black and white.
+    write_file(path, bmp_bytes({.width = 9,
+                                .height = 1,
+                                .bits = 1,
+                                .palette_entries = 2,
+                                .colours = {{0, 0, 0}, {255, 255, 255}},
+                                .rows = {packed_row({1, 0, 0, 1, 1, 1, 0, 0, 1}, 1)}}));
+    EXPECT_EQ(image_of(read_bmp(path)), (std::vector<unsigned char>{4, 0, 0, 4, 4, 4, 0, 0, 4}));
+}
+
+TEST(read_bmp, reads_1_and_4_bit_pixels_from_the_high_bits_down_in_either_row_order) {
+    // 11 pixels over 2 rows, top row first; values that a 1-bit file can hold
+    // come from the game palette's first two colours.
+    const std::vector<int> top4 = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15};
+    const std::vector<int> bottom4 = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 0};
+    const std::vector<int> top1 = {1, 0, 1, 1, 0, 0, 0, 1, 1, 0, 1};
+    const std::vector<int> bottom1 = {0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1};
+    struct {
+        const char* what;
+        int bits;
+        bool top_down;
+        std::vector<int> top, bottom;
+    } cases[] = {
+        {"4 bits, bottom-up", 4, false, top4, bottom4},
+        {"4 bits, top-down", 4, true, top4, bottom4},
+        {"1 bit, bottom-up", 1, false, top1, bottom1},
+        {"1 bit, top-down", 1, true, top1, bottom1},
+    };
+    temp_dir dir;
+    std::string path = (dir / "IN.BMP").string();
+    for (auto& c : cases) {
+        bmp_fields f{.width = 11, .height = c.top_down ? -2 : 2, .bits = c.bits};
+        f.palette_entries = 1 << c.bits;
+        f.rows = {packed_row(c.top, c.bits), packed_row(c.bottom, c.bits)};
+        if (!c.top_down) std::swap(f.rows[0], f.rows[1]);
+        write_file(path, bmp_bytes(f));
+        auto [b, out] = read_capturing(path);
+        EXPECT_EQ(out, "") << c.what;
+        EXPECT_EQ(b.width, 11) << c.what;
+        EXPECT_EQ(b.height, 2) << c.what;
+        EXPECT_EQ(b.stride, 12) << c.what;
+        std::vector<unsigned char> want(c.top.begin(), c.top.end());
+        want.insert(want.end(), c.bottom.begin(), c.bottom.end());
+        EXPECT_EQ(image_of(b), want) << c.what;
+    }
+}
+
+TEST(read_bmp, reads_compressed_runs_and_leaves_the_pixels_they_skip_transparent) {
+    constexpr int t = transparent_index;
+    struct {
+        const char* what;
+        int bits;
+        int width, height;
+        std::string data;
+        std::vector<unsigned char> want;  // top row first
+    } cases[] = {
+        {"RLE8 repeated and stored pixels, the stored ones padded",
+         8,
+         5,
+         2,
+         byte_string({2, 9, 0, 3, 1, 2, 3, 0, 0, 0, 5, 4, 0, 1}),
+         {4, 4, 4, 4, 4, 9, 9, 1, 2, 3}},
+        {"RLE8 rows ended early, a move, the picture ended early",
+         8,
+         4,
+         3,
+         byte_string({1, 7, 0, 0, 0, 2, 2, 1, 1, 8, 0, 1}),
+         {t, t, 8, t, t, t, t, t, 7, t, t, t}},
+        {"RLE8 run to the end of the last row, no row end before the picture's",
+         8,
+         3,
+         1,
+         byte_string({3, 5, 0, 1}),
+         {5, 5, 5}},
+        {"RLE4 halves in turn, odd counts, stored pixels padded",
+         4,
+         5,
+         2,
+         byte_string({5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 2, 0xAB, 0, 1}),
+         {3, 4, 5, 10, 11, 1, 2, 1, 2, 1}},
+        {"RLE4 a move over a row, and a long stored run",
+         4,
+         6,
+         3,
+         byte_string({0, 2, 0, 2, 0, 6, 0x01, 0x23, 0x45, 0, 0, 1}),
+         {0, 1, 2, 3, 4, 5, t, t, t, t, t, t, t, t, t, t, t, t}},
+    };
+    temp_dir dir;
+    std::string path = (dir / "IN.BMP").string();
+    for (auto& c : cases) {
+        write_file(path, bmp_bytes({.width = c.width,
+                                    .height = c.height,
+                                    .bits = c.bits,
+                                    .compression = c.bits == 8 ? 1u : 2u,
+                                    .rows = {c.data}}));
+        auto [b, out] = read_capturing(path);
+        EXPECT_EQ(out, "") << c.what;
+        EXPECT_EQ(b.width, c.width) << c.what;
+        EXPECT_EQ(b.height, c.height) << c.what;
+        EXPECT_EQ(image_of(b), c.want) << c.what;
+    }
+}
+
+TEST(read_bmp, damaged_compressed_runs_give_one_warning_and_no_picture) {
+    const std::string past_row = "a compressed run goes past the end of a row";
+    const std::string past_picture = "a compressed run goes past the end of the picture";
+    const std::string ends_early = "its compressed pixels end before the end-of-bitmap code";
+    struct {
+        const char* what;
+        int bits;
+        std::string data;  // for a picture of 4 x 2
+        const std::string& reason;
+    } cases[] = {
+        {"RLE8 repeated run past the row", 8, byte_string({5, 1, 0, 1}), past_row},
+        {"RLE8 run after a partial row", 8, byte_string({3, 1, 2, 1, 0, 1}), past_row},
+        {"RLE8 stored run past the row", 8, byte_string({0, 5, 1, 2, 3, 4, 5, 0, 0, 1}), past_row},
+        {"RLE4 run past the row", 4, byte_string({5, 0x12, 0, 1}), past_row},
+        {"RLE4 stored run past the row", 4, byte_string({0, 5, 0x12, 0x34, 0x50, 0, 0, 1}),
+         past_row},
+        {"RLE8 run above the top row", 8, byte_string({0, 0, 0, 0, 1, 1, 0, 1}), past_picture},
+        {"a row end above the top row", 8, byte_string({0, 0, 0, 0, 0, 0, 0, 1}), past_picture},
+        {"a move past the right side", 8, byte_string({0, 2, 5, 0, 0, 1}), past_picture},
+        {"a move above the top row", 8, byte_string({0, 2, 0, 3, 0, 1}), past_picture},
+        {"no end-of-bitmap code", 8, byte_string({4, 1, 0, 0, 4, 2, 0, 0}), ends_early},
+        {"no data at all", 8, "", ends_early},
+        {"half a pair", 8, byte_string({4, 1, 0}), ends_early},
+        {"a cut move", 8, byte_string({0, 2, 1}), ends_early},
+        {"a cut stored run", 8, byte_string({0, 4, 1, 2, 3}), ends_early},
+        {"a cut RLE4 stored run", 4, byte_string({0, 4, 0x12}), ends_early},
+    };
+    temp_dir dir;
+    std::string path = (dir / "BAD.BMP").string();
+    for (auto& c : cases) {
+        write_file(path, bmp_bytes({.width = 4,
+                                    .height = 2,
+                                    .bits = c.bits,
+                                    .compression = c.bits == 8 ? 1u : 2u,
+                                    .rows = {c.data}}));
+        auto [b, out] = read_capturing(path);
+        EXPECT_EQ(out, "Warning: " + path + " is not a usable BMP: " + c.reason + "\n") << c.what;
+        EXPECT_EQ(b.stride, 0) << c.what;
+        EXPECT_EQ(b.width, 0) << c.what;
+        EXPECT_EQ(b.height, 0) << c.what;
+        EXPECT_TRUE(b.pixels.empty()) << c.what;
+    }
 }
 
 TEST(read_bmp, refuses_what_is_no_usable_bmp) {
@@ -251,8 +417,15 @@ TEST(read_bmp, refuses_what_is_no_usable_bmp) {
         {"16-bit",
          {.bits = 16, .rows = {std::string(8, 'x'), std::string(8, 'x')}},
          "16 bits per pixel"},
-        {"4-bit", {.bits = 4, .rows = two_rows}, "4 bits per pixel"},
-        {"RLE8", {.compression = 1, .rows = two_rows}, "compression"},
+        {"2-bit", {.bits = 2, .rows = two_rows}, "2 bits per pixel (1, 4, 8, 24 or 32 are read)"},
+        {"RLE8 at 4 bits", {.bits = 4, .compression = 1, .rows = two_rows}, "compression method 1"},
+        {"RLE4 at 8 bits", {.compression = 2, .rows = two_rows}, "compression method 2"},
+        {"RLE8 top-down",
+         {.height = -2, .compression = 1, .rows = {byte_string({0, 1})}},
+         "compressed rows stored top row first"},
+        {"RLE8 claiming a huge picture",
+         {.width = 32767, .height = 32767, .compression = 1, .rows = {byte_string({0, 1})}},
+         "it is too large to read"},
         {"OS/2 header", {.info_size = 12, .rows = two_rows}, "info header of 12 bytes"},
         {"not BM", {.magic = "MB", .rows = two_rows}, "BM"},
         {"width 0", {.width = 0, .rows = two_rows}, "size of 0 X 2"},

@@ -124,4 +124,18 @@ unsigned char nearest_palette_index_by_search(uint8_t r, uint8_t g, uint8_t b) {
     return best;
 }
 
+std::array<unsigned char, 256> game_indices_of(std::span<const rgb_colour> colours) {
+    std::array<unsigned char, 256> out{};
+    if (colours.empty() || is_game_palette(colours)) {
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<unsigned char>(i);
+        return out;
+    }
+    const unsigned char black = nearest_palette_index(0, 0, 0);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = i < colours.size()
+                     ? nearest_palette_index(colours[i][0], colours[i][1], colours[i][2])
+                     : black;
+    return out;
+}
+
 }  // namespace tav

@@ -1,13 +1,15 @@
-// Picture files as the resource compiler reads them: BMP (8-bit paletted, or
-// 24- and 32-bit true colour) and PNG of any colour type, told apart by their
-// first bytes, not by their names.
+// Picture files as the resource compiler reads them: BMP (paletted at 1, 4 or
+// 8 bits, run-length compressed at 4 and 8, or 24- and 32-bit true colour) and
+// PNG of any colour type, told apart by their first bytes, not by their names.
 //
-// Paletted pictures whose palette is the game's keep their indices, and so do
-// 8-bit BMPs of any palette.  Every other picture is matched colour by colour
-// to the nearest colour of the game's palette; a pixel with alpha below 128,
-// or of a PNG's transparent colour, becomes the transparent index 247.
+// Paletted pictures whose palette is the game's (is_game_palette) keep their
+// indices.  Every other picture is matched colour by colour to the nearest
+// colour of the game's palette, so that pure cyan is transparent as index 247
+// is; a pixel with alpha below 128, or of a PNG's transparent colour or
+// see-through palette entry, becomes the transparent index 247.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -15,6 +17,10 @@
 #include "picture/picture.h"
 
 namespace tav {
+
+// The most bytes of pixels a picture file is decoded into.  No picture of the
+// game is that large, and a small compressed file can claim any size.
+inline constexpr std::size_t max_decoded_bytes = std::size_t{256} << 20;
 
 struct image_file {
     pixel_block block;         // stride 0 when the file gave no picture (a warning was printed)

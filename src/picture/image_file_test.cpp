@@ -123,6 +123,39 @@ TEST(read_image, a_paletted_png_of_the_game_palette_keeps_its_indices) {
     }
 }
 
+TEST(read_image, a_game_palette_png_keeps_its_indices_with_playpals_black_and_its_trns) {
+    // PLAYPAL holds black at 247; a tRNS makes entries 5 and 6 (alpha 0 and
+    // 127) see-through and leaves 4 (alpha 128) drawn.
+    const image indices = {0, 4, 5, 6, 247, 168, 5, 200};
+    struct {
+        const char* what;
+        bool black_247;
+        std::vector<png_byte> alpha;
+        image want;
+    } cases[] = {
+        {"PLAYPAL's black at 247", true, {}, indices},
+        {"tRNS", false, {255, 255, 255, 255, 128, 0, 127}, {0, 4, 247, 247, 247, 168, 247, 200}},
+        {"PLAYPAL and tRNS",
+         true,
+         {255, 255, 255, 255, 255, 0},
+         {0, 4, 247, 6, 247, 168, 247, 200}},
+    };
+    temp_dir dir;
+    for (const auto& c : cases) {
+        png_picture p;
+        p.width = 4;
+        p.height = 2;
+        p.colour_type = PNG_COLOR_TYPE_PALETTE;
+        p.palette = wadtest::game_png_palette();
+        if (c.black_247) p.palette[247] = {0, 0, 0};
+        p.palette_alpha = c.alpha;
+        p.samples.assign(indices.begin(), indices.end());
+        read_result r = read_bytes(dir, "PIC.PNG", png_bytes(p));
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(image_of(r.picture.block), c.want) << c.what;
+    }
+}
+
 // ------------------------------------------------------------ other PNGs
 
 TEST(read_image, other_pngs_are_matched_to_the_nearest_game_colours) {

@@ -187,12 +187,11 @@ png_chunks walk_png_chunks(std::span<const unsigned char> file) {
 }
 
 bool png_keeps_indices(const png_header& header, std::span<const png_colour> palette) {
-    if (header.colour_type != png_paletted || palette.empty() || palette.size() > 256) return false;
+    if (header.colour_type != png_paletted || palette.size() > 256) return false;
+    std::vector<rgb_colour> colours(palette.size());
     for (std::size_t i = 0; i < palette.size(); ++i)
-        if (palette[i].red != game_palette[i][0] || palette[i].green != game_palette[i][1] ||
-            palette[i].blue != game_palette[i][2])
-            return false;
-    return true;
+        colours[i] = {palette[i].red, palette[i].green, palette[i].blue};
+    return is_game_palette(colours);
 }
 
 std::string png_size_problem(const png_header& header, bool keeps_indices) {
@@ -200,9 +199,8 @@ std::string png_size_problem(const png_header& header, bool keeps_indices) {
     if (header.width > max_picture_width || header.height > max_picture_width)
         return "a size of " + std::to_string(header.width) + " X " + std::to_string(header.height) +
                " (each side must be 1 to 32767)";
-    // No picture of the game is that large; a small file can claim it.
     const uint64_t bytes = uint64_t{header.width} * header.height * (keeps_indices ? 1 : 4);
-    if (bytes > (uint64_t{256} << 20)) return "it is too large to read";
+    if (bytes > max_decoded_bytes) return "it is too large to read";
     return {};
 }
 
@@ -275,6 +273,21 @@ void match_colours(const png_chunks& c, const png_pixels& in, pixel_block& out) 
     }
 }
 
+// Indices of the game's palette, as they are but where tRNS makes an entry
+// see-through.
+void keep_indices(const png_chunks& c, const png_pixels& in, pixel_block& out) {
+    std::array<unsigned char, 256> index_of{};
+    for (std::size_t i = 0; i < index_of.size(); ++i)
+        index_of[i] = i < c.palette_alpha.size() && c.palette_alpha[i] < 128
+                          ? transparent_index
+                          : static_cast<unsigned char>(i);
+    for (uint32_t y = 0; y < c.header.height; ++y) {
+        const unsigned char* from = in.rows.data() + y * in.row_bytes;
+        unsigned char* to = out.pixels.data() + y * static_cast<std::size_t>(out.stride);
+        for (uint32_t x = 0; x < c.header.width; ++x) to[x] = index_of[from[x]];
+    }
+}
+
 // Indices of another palette: each entry is matched once, when first used.
 void match_palette(const png_chunks& c, std::span<const png_colour> palette, const png_pixels& in,
                    pixel_block& out) {
@@ -309,9 +322,7 @@ image_file png_image(const png_chunks& chunks, std::span<const png_colour> palet
     switch (pixels.samples) {
         case png_samples::indices:
             if (png_keeps_indices(chunks.header, palette)) {
-                for (uint32_t y = 0; y < chunks.header.height; ++y)
-                    std::memcpy(b.pixels.data() + y * static_cast<std::size_t>(b.stride),
-                                pixels.rows.data() + y * pixels.row_bytes, chunks.header.width);
+                keep_indices(chunks, pixels, b);
             } else {
                 match_palette(chunks, palette, pixels, b);
             }

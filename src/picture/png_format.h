@@ -65,8 +65,8 @@ struct png_colour {
     unsigned char red, green, blue;
 };
 
-// True when the file is paletted and its palette is the first entries of the
-// game's palette, all 256 or fewer: the picture then keeps its indices.
+// True when the file is paletted and its palette is the game's
+// (is_game_palette): the picture then keeps its indices.
 bool png_keeps_indices(const png_header& header, std::span<const png_colour> palette);
 
 // Why a picture of that size is not read, or empty; asked before decoding.
@@ -86,10 +86,11 @@ struct png_pixels {
 };
 
 // The picture of a file's decoded pixels.  Indices of the game's palette
-// stay; any other pixel becomes the nearest game colour, or the transparent
-// index when its alpha is below 128 or it is the tRNS colour (compared at the
-// file's own depth).  16-bit samples are rounded to 8 bits as v * 255 / 65535
-// to the nearest.  `palette` is the file's PLTE; an index past it is black.
+// stay, but for the entries tRNS makes see-through; any other pixel becomes
+// the nearest game colour, or the transparent index when its alpha is below
+// 128 or it is the tRNS colour (compared at the file's own depth).  16-bit
+// samples are rounded to 8 bits as v * 255 / 65535 to the nearest.
+// `palette` is the file's PLTE; an index past it is black.
 image_file png_image(const png_chunks& chunks, std::span<const png_colour> palette,
                      const png_pixels& pixels);
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "picture/palette.h"
 #include "support/wad_builder.h"
 
 namespace wadtest {
@@ -33,8 +35,9 @@ indexed_image make_image(int width, int height, Pixel pixel) {
 }
 
 // An uncompressed 8-bit BMP file, bottom row first, rows padded to 4 bytes.
-// `playpal` (the game's palette, red-green-blue triples) becomes its colour
-// table; missing colours are black.
+// `playpal` (a palette of red-green-blue triples, such as the game's PLAYPAL)
+// becomes its colour table, missing colours black; an empty one stands for
+// the program's game palette, so that the pixels are read as they stand.
 inline std::string bmp_bytes(const indexed_image& img, const std::string& playpal) {
     const int32_t row = (img.width + 3) / 4 * 4;
     const int32_t data_offset = 14 + 40 + 1024;
@@ -52,13 +55,84 @@ inline std::string bmp_bytes(const indexed_image& img, const std::string& playpa
     for (int32_t v : {2835, 2835, 256, 256}) put32(out, v);  // 72 dpi, 256 colours
     for (std::size_t i = 0; i < 256; ++i) {
         for (std::size_t c : {2u, 1u, 0u})
-            out += 3 * i + c < playpal.size() ? playpal[3 * i + c] : '\0';
+            out += playpal.empty()              ? static_cast<char>(tav::game_palette[i][c])
+                   : 3 * i + c < playpal.size() ? playpal[3 * i + c]
+                                                : '\0';
         out += '\0';
     }
     for (int y = img.height - 1; y >= 0; --y) {
         for (int x = 0; x < img.width; ++x) out += static_cast<char>(img.at(x, y));
         out.append(static_cast<std::size_t>(row - img.width), '\0');
     }
+    return out;
+}
+
+// A BMP file built field by field, so that tests can write every kind the
+// format has and get any field wrong.
+struct bmp_fields {
+    int32_t width = 3;
+    int32_t height = 2;  // negative: top row first
+    int bits = 8;
+    uint32_t compression = 0;  // 1: RLE8, 2: RLE4
+    uint32_t info_size = 40;
+    int palette_entries = 256;               // entries in the colour table
+    std::vector<tav::rgb_colour> colours{};  // its first entries; the rest are the game palette's
+    int32_t colours_used = 0;                // the header's count of colours
+    std::string magic = "BM";
+    int64_t data_offset = -1;         // -1: right behind the colour table
+    std::vector<std::string> rows{};  // the pixel data as stored: rows, first stored row first
+    std::size_t cut = 0;              // bytes dropped from the end
+};
+
+inline std::string bmp_bytes(const bmp_fields& f) {
+    std::string info;
+    put32(info, static_cast<int32_t>(f.info_size));
+    put32(info, f.width);
+    put32(info, f.height);
+    put16(info, 1);  // planes
+    put16(info, static_cast<int16_t>(f.bits));
+    put32(info, static_cast<int32_t>(f.compression));
+    for (int32_t v : {0, 0, 0}) put32(info, v);  // image size, resolutions
+    put32(info, f.colours_used);
+    info.resize(f.info_size, '\0');
+    std::string palette;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(f.palette_entries); ++i) {
+        const unsigned char* c =
+            i < f.colours.size() ? f.colours[i].data() : tav::game_palette[i % 256];
+        palette += {static_cast<char>(c[2]), static_cast<char>(c[1]), static_cast<char>(c[0]), 0};
+    }
+    std::string pixels;
+    for (const std::string& r : f.rows) pixels += r;
+    std::size_t offset = f.data_offset >= 0 ? static_cast<std::size_t>(f.data_offset)
+                                            : 14 + info.size() + palette.size();
+    std::string out = f.magic;
+    put32(out, static_cast<int32_t>(offset + pixels.size()));
+    put32(out, 0);
+    put32(out, static_cast<int32_t>(offset));
+    out += info + palette;
+    if (out.size() < offset) out.resize(offset, '\0');
+    out += pixels;
+    out.resize(out.size() - f.cut);
+    return out;
+}
+
+// One stored row of an uncompressed BMP of `bits` (1, 4 or 8) a pixel: the
+// values packed from the highest bits of a byte down, padded to 4 bytes.
+inline std::string packed_row(const std::vector<int>& values, int bits) {
+    const std::size_t per_byte = static_cast<std::size_t>(8 / bits);
+    std::string row((values.size() + per_byte - 1) / per_byte, '\0');
+    for (std::size_t x = 0; x < values.size(); ++x) {
+        const int shift = 8 - bits * static_cast<int>(x % per_byte + 1);
+        row[x / per_byte] = static_cast<char>(row[x / per_byte] | values[x] << shift);
+    }
+    row.resize((row.size() + 3) / 4 * 4, '\0');
+    return row;
+}
+
+// Bytes written out one by one, as a compressed BMP's runs are read.
+inline std::string byte_string(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out += static_cast<char>(v);
     return out;
 }
 
