@@ -258,6 +258,13 @@ TEST(read_bmp, another_colour_table_is_matched_colour_by_colour) {
         EXPECT_EQ(out, "") << c.what;
         EXPECT_EQ(image_of(b), want) << c.what;
     }
+    // The header's count of 6 ends the table, though 256 entries follow.
+    write_file(path, bmp_bytes({.width = 8,
+                                .height = 1,
+                                .colours = theirs,
+                                .colours_used = 6,
+                                .rows = {packed_row(values, 8)}}));
+    EXPECT_EQ(image_of(read_bmp(path)), want);
     // Two colours of 1 bit: black and white.
     write_file(path, bmp_bytes({.width = 9,
                                 .height = 1,
