@@ -49,15 +49,17 @@ std::optional<picture_job> picture_import_job(const res_table& table, std::strin
     const res_entry& e = *entry;
     picture_job job;
     job.file = picture_resource_file(e.path, files, lump);
-    job.make = [file = job.file, lump_name = lump, left = e.num1, top = e.num2, auto_offsets](
+    job.make = [file = job.file, lump_name = lump, left = e.num1, top = e.num2,
+                written = !e.num1_text.empty(), auto_offsets](
                    const image_file& image) -> std::optional<std::vector<unsigned char>> {
         if (image.block.stride <= 0) {
             print_message("Warning: %s not made\n", file.c_str());
             return std::nullopt;
         }
         int32_t x = left, y = top;
-        // A PNG's grAb offsets count when the line gives neither number.
-        if (!auto_offsets && x == 0 && y == 0 && image.has_offsets) {
+        // A PNG's grAb offsets count when the line writes no numbers: even
+        // 0 0 written on the line wins.
+        if (!auto_offsets && !written && image.has_offsets) {
             x = image.left;
             y = image.top;
         }

@@ -42,7 +42,8 @@ std::optional<picture_job> flat_import_job(const res_table& table, std::string_v
                                            const resource_class& files);
 
 // Appends the picture of the BMP file of `name`, with the entry's num1 and
-// num2 as its left and top offsets, or with auto_offsets those of a wall patch.
+// num2 as its left and top offsets (a PNG's grAb offsets when the line wrote
+// no numbers), or with auto_offsets those of a wall patch.
 void import_picture(const res_table& table, wad_writer& out, std::string_view name,
                     const resource_class& files, bool auto_offsets);
 

@@ -127,29 +127,37 @@ TEST(import_picture, takes_the_offsets_from_the_entry_or_a_wall_patchs_origin) {
 
 TEST(import_picture, reads_a_png_and_takes_its_grab_offsets_when_the_line_gives_none) {
     struct {
-        int num1, num2;
+        std::optional<std::pair<int, int>> numbers;  // written on the line
         bool auto_offsets;
         std::optional<std::pair<int32_t, int32_t>> grab;
         int left, top;
     } cases[] = {
-        {0, 0, false, std::pair{3, -2}, 3, -2}, {5, 6, false, std::pair{3, -2}, 5, 6},
-        {5, 0, false, std::pair{3, -2}, 5, 0},  {0, 0, true, std::pair{3, -2}, 2, 5},
-        {0, 0, false, std::nullopt, 0, 0},
+        {std::nullopt, false, std::pair{3, -2}, 3, -2},
+        {std::pair{0, 0}, false, std::pair{3, -2}, 0, 0},
+        {std::pair{5, 6}, false, std::pair{3, -2}, 5, 6},
+        {std::pair{5, 0}, false, std::pair{3, -2}, 5, 0},
+        {std::nullopt, true, std::pair{3, -2}, 2, 5},
+        {std::nullopt, false, std::nullopt, 0, 0},
     };
     image pixels = test_image(6, 10);
     for (auto& c : cases) {
         work_dir w;
         w.put("SPRITES/TROOA1.PNG", png_file(6, 10, pixels, c.grab));
-        res_table t = table_of("TROOA1", "", c.num1, c.num2);
+        res_table t = c.numbers ? table_of("TROOA1", "", c.numbers->first, c.numbers->second)
+                                : table_of("TROOA1");
+        const std::string what =
+            (c.numbers ? std::to_string(c.numbers->first) + "," + std::to_string(c.numbers->second)
+                       : std::string("no numbers")) +
+            (c.auto_offsets ? ", auto" : "");
         std::string name = "TROOA1";
         compiled r = import_sprite(t, name, c.auto_offsets);
-        EXPECT_EQ(r.out, "") << c.num1 << "," << c.num2;
-        ASSERT_EQ(r.wad.entries.size(), 1u) << c.num1 << "," << c.num2;
+        EXPECT_EQ(r.out, "") << what;
+        ASSERT_EQ(r.wad.entries.size(), 1u) << what;
         wadtest::decoded_picture d = wadtest::decode_picture(
             image(r.wad.entries[0].data.begin(), r.wad.entries[0].data.end()));
-        EXPECT_EQ(d.leftoffset, c.left) << c.num1 << "," << c.num2 << " auto " << c.auto_offsets;
-        EXPECT_EQ(d.topoffset, c.top) << c.num1 << "," << c.num2 << " auto " << c.auto_offsets;
-        EXPECT_EQ(d.pixels, pixels) << c.num1 << "," << c.num2;
+        EXPECT_EQ(d.leftoffset, c.left) << what;
+        EXPECT_EQ(d.topoffset, c.top) << what;
+        EXPECT_EQ(d.pixels, pixels) << what;
     }
 }
 

@@ -49,11 +49,19 @@ compiled compile(F&& imports, const std::string& file = "OUT.WAD") {
     return c;
 }
 
-// A table of one line: `name`, with `path` and the numbers the line gives.
-inline tav::res_table table_of(const std::string& name, const std::string& path = "", int num1 = 0,
+// A table of one line: `name`, with `path` and no numbers written.
+inline tav::res_table table_of(const std::string& name, const std::string& path = "") {
+    tav::res_table t;
+    tav::add_res_entry(t, 0, name, path, "", 0, 0);
+    return t;
+}
+
+// A table of one line that writes the numbers `num1` and `num2`.
+inline tav::res_table table_of(const std::string& name, const std::string& path, int num1,
                                int num2 = 0) {
     tav::res_table t;
-    tav::add_res_entry(t, 0, name, path, "", num1, num2);
+    tav::add_res_entry(t, 0, name, path, "", num1, num2, std::to_string(num1),
+                       std::to_string(num2));
     return t;
 }
 
