@@ -18,13 +18,18 @@ std::optional<std::string_view> decode_bmp_rle(std::span<const unsigned char> da
                                                pixel_block& block) {
     const int width = block.width;
     const int height = block.height;
+    // Runs may cover the fill that pads a stored row to 4 bytes, as some
+    // writers encode whole stored rows; those pixels are not the picture's.
+    const int row_end = (width * bits + 31) / 32 * 32 / bits;
     int x = 0;
     int y = 0;  // counted as stored: 0 is the bottom row
-    // The pen may stand one past a row's last pixel, or on the row above the
-    // top one, but draws nothing there.
+    // The pen may stand at the end of a row, or on the row above the top
+    // one, but draws nothing there.
     auto row_start = [&] {
         return block.pixels.data() + static_cast<std::ptrdiff_t>(height - 1 - y) * block.stride;
     };
+    // How many of `count` pixels from the pen lie in the picture.
+    auto drawn = [&](int count) { return std::max(0, std::min(count, width - x)); };
     // Pixel i of stored pixels whose bytes start at `from`.
     auto stored = [bits](const unsigned char* from, int i) -> unsigned char {
         if (bits == 8) return from[i];
@@ -39,12 +44,12 @@ std::optional<std::string_view> decode_bmp_rle(std::span<const unsigned char> da
         at += 2;
         if (count > 0) {
             if (y >= height) return past_picture;
-            if (count > width - x) return past_row;
+            if (count > row_end - x) return past_row;
             // RLE4 repeats the byte's two halves in turn.
             const unsigned char even = to_game[bits == 8 ? code : code >> 4];
             const unsigned char odd = to_game[bits == 8 ? code : code & 15];
             unsigned char* to = row_start() + x;
-            for (int i = 0; i < count; ++i) to[i] = i % 2 == 0 ? even : odd;
+            for (int i = 0, n = drawn(count); i < n; ++i) to[i] = i % 2 == 0 ? even : odd;
             x += count;
             continue;
         }
@@ -60,16 +65,17 @@ std::optional<std::string_view> decode_bmp_rle(std::span<const unsigned char> da
                 x += data[at];
                 y += data[at + 1];
                 at += 2;
-                if (x > width || y > height) return past_picture;
+                if (x > row_end || y > height) return past_picture;
                 break;
             default: {  // `code` pixels as they are
                 const int pixels = code;
                 const auto bytes = static_cast<std::size_t>(bits == 8 ? pixels : (pixels + 1) / 2);
                 if (data.size() - at < bytes) return ends_early;
                 if (y >= height) return past_picture;
-                if (pixels > width - x) return past_row;
+                if (pixels > row_end - x) return past_row;
                 unsigned char* to = row_start() + x;
-                for (int i = 0; i < pixels; ++i) to[i] = to_game[stored(data.data() + at, i)];
+                for (int i = 0, n = drawn(pixels); i < n; ++i)
+                    to[i] = to_game[stored(data.data() + at, i)];
                 x += pixels;
                 at = std::min(at + bytes + bytes % 2, data.size());
                 break;
