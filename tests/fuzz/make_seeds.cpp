@@ -47,9 +47,16 @@ wadtest::indexed_image image(int width, int height) {
     });
 }
 
-// An 8-bit BMP; its colour table is never read, so it stays black.
+// An 8-bit BMP whose colour table is a grey ramp that shuns '.', '/' and
+// '\' as well: not the game palette, so its pixels are matched colour by
+// colour.
 std::string bmp8(int width, int height) {
-    return wadtest::bmp_bytes(image(width, height), "");
+    std::string ramp;
+    for (int i = 0; i < 256; ++i) {
+        const char grey = static_cast<char>(i == '.' || i == '/' || i == '\\' ? i - 2 : i);
+        ramp += {grey, grey, grey};
+    }
+    return wadtest::bmp_bytes(image(width, height), ramp);
 }
 
 // A BMP of 24 or 32 bits, bottom row first or (with `top_down`) top row first.
@@ -292,6 +299,52 @@ void texture_seeds(const seed_writer& put) {
         texture_target(1, {base_pnames, wadtest::texture_bytes({{"BARE", 8, 8, {}}})}));
 }
 
+// The BMP kinds of 1 and 4 bits, and run-length compressed ones, in the game
+// palette or another.  The compressed rows have runs, stored pixels, a row
+// ended early, a move, and runs over the fill of an odd width.
+void bmp_indexed_seeds(const seed_writer& put) {
+    using wadtest::bmp_bytes;
+    using wadtest::byte_string;
+    using wadtest::packed_row;
+    put("bmp", "indexed-game-palette.bmp", wadtest::bmp_bytes(image(5, 3), ""));
+    put("bmp", "indexed-1bit.bmp",
+        bmp_bytes({.width = 10,
+                   .height = 2,
+                   .bits = 1,
+                   .palette_entries = 2,
+                   .colours = {{0, 0, 0}, {255, 255, 255}},
+                   .rows = {packed_row({1, 0, 1, 1, 0, 0, 1, 0, 1, 1}, 1),
+                            packed_row({0, 1, 1, 1, 1, 0, 0, 0, 0, 1}, 1)}}));
+    put("bmp", "indexed-4bit-top-down.bmp",
+        bmp_bytes({.width = 5,
+                   .height = -2,
+                   .bits = 4,
+                   .palette_entries = 16,
+                   .rows = {packed_row({0, 1, 2, 3, 15}, 4), packed_row({7, 7, 9, 9, 12}, 4)}}));
+    put("bmp", "rle8.bmp",
+        bmp_bytes({.width = 7,
+                   .height = 4,
+                   .compression = 1,
+                   .rows = {byte_string({8, 100, 0, 0, 0, 5, 96, 247, 98, 99,  120, 0,
+                                         1, 110, 0, 0, 0, 2, 2,  1,   3,  105, 0,   1})}}));
+    put("bmp", "rle4.bmp",
+        bmp_bytes({.width = 5,
+                   .height = 3,
+                   .bits = 4,
+                   .compression = 2,
+                   .palette_entries = 16,
+                   .rows = {byte_string(
+                       {8, 0x12, 0, 0, 0, 3, 0xF0, 0x30, 1, 0xC9, 0, 2, 1, 1, 2, 0x45, 0, 1})}}));
+    put("bmp", "rle8-other-palette.bmp",
+        bmp_bytes({.width = 4,
+                   .height = 2,
+                   .compression = 1,
+                   .palette_entries = 4,
+                   .colours = {{0, 0, 255}, {0, 255, 255}, {255, 0, 0}, {0, 255, 0}},
+                   .colours_used = 4,
+                   .rows = {byte_string({0, 4, 3, 2, 1, 0, 0, 0, 1, 2, 1, 3, 2, 0, 0, 0, 0, 1})}}));
+}
+
 void bmp_seeds(const seed_writer& put) {
     put("bmp", "indexed.bmp", bmp8(5, 3));
     put("bmp", "indexed-top-down.bmp", [] {
@@ -309,6 +362,7 @@ void bmp_seeds(const seed_writer& put) {
     put("bmp", "rgb16.png", png_bytes(3, 2, PNG_COLOR_TYPE_RGB, 16, false, false));
     put("bmp", "grey.png", png_bytes(3, 3, PNG_COLOR_TYPE_GRAY, 8, true, false));
     put("bmp", "grey-alpha.png", png_bytes(2, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false));
+    bmp_indexed_seeds(put);
 }
 
 void wave_seeds(const seed_writer& put) {
