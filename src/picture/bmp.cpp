@@ -70,7 +70,7 @@ void decode_indexed(std::span<const unsigned char> data, int bits, bool top_down
                     pixel_block& block) {
     const std::size_t stride = static_cast<std::size_t>(block.stride);
     block.pixels.assign(stride * static_cast<std::size_t>(block.height), 0);
-    const unsigned mask = (1u << bits) - 1;
+    const unsigned mask = (1u << static_cast<unsigned>(bits)) - 1;
     const int per_byte = 8 / bits;
     for (int y = 0; y < block.height; ++y) {
         const unsigned char* from = data.data() + stored_row(y, block.height, top_down) * file_row;
@@ -81,7 +81,8 @@ void decode_indexed(std::span<const unsigned char> data, int bits, bool top_down
         }
         for (int x = 0; x < block.width; ++x) {
             const int shift = 8 - bits * (x % per_byte + 1);
-            to[x] = to_game[(from[x / per_byte] >> shift) & mask];
+            const unsigned value = static_cast<unsigned>(from[x / per_byte] >> shift) & mask;
+            to[x] = to_game[value];
         }
     }
 }
