@@ -42,14 +42,18 @@ int farthest_step(int top) {
     return std::max(vanilla_start, top + std::min(top, vanilla_start));
 }
 
-// Writes one post with its start byte and returns the byte behind it.
+// Writes one post with its start byte and returns the byte behind it.  The
+// filler bytes around the pixels repeat the first and the last pixel, as in
+// the IWADs' pictures: the vanilla column drawer can read one byte beyond
+// either end of a post, which then shows the edge pixel again rather than a
+// stray colour.  An empty post's fillers are 0.
 unsigned char* put_post(unsigned char* w, int start, const unsigned char* pixels,
                         std::size_t rows) {
     w[0] = static_cast<unsigned char>(start);
     w[1] = static_cast<unsigned char>(rows);
-    w[2] = 0;
+    w[2] = rows > 0 ? pixels[0] : 0;
     std::memcpy(w + 3, pixels, rows);
-    w[3 + rows] = 0;
+    w[3 + rows] = rows > 0 ? pixels[rows - 1] : 0;
     return w + 4 + rows;
 }
 

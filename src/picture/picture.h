@@ -3,7 +3,8 @@
 // A picture lump is an 8-byte header (width, height, leftoffset, topoffset,
 // signed 16-bit each), one 32-bit offset per column counted from the start of
 // the lump, and the columns' post lists.  A post is: start row, pixel count n,
-// a filler 0, n palette indices top to bottom, a filler 0; a column's list
+// a filler byte, n palette indices top to bottom, a filler byte (written as
+// the first and the last pixel, as the IWADs have them); a column's list
 // ends with the byte 255.  Transparent pixels are not stored.
 //
 // The vanilla column drawer indexes a post's pixels modulo 128, so no post

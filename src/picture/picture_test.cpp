@@ -50,16 +50,17 @@ TEST(encode_picture, writes_the_posts_of_each_column) {
         std::vector<unsigned char> posts;
     } cases[] = {
         {"transparent 2 x 2", block_of(2, 2, {T, T, T, T}), {16, 17}, {255, 255}},
-        {"1 x 3 with a hole", block_of(1, 3, {5, T, 6}), {12}, {0, 1, 0, 5, 0, 2, 1, 0, 6, 0, 255}},
-        {"opaque 1 x 4", block_of(1, 4, {1, 2, 3, 4}), {12}, {0, 4, 0, 1, 2, 3, 4, 0, 255}},
+        // The fillers around a post's pixels repeat its first and its last pixel.
+        {"1 x 3 with a hole", block_of(1, 3, {5, T, 6}), {12}, {0, 1, 5, 5, 5, 2, 1, 6, 6, 6, 255}},
+        {"opaque 1 x 4", block_of(1, 4, {1, 2, 3, 4}), {12}, {0, 4, 1, 1, 2, 3, 4, 4, 255}},
         {"two columns",
          block_of(2, 2, {T, 9, 8, T}),
          {16, 22},
-         {1, 1, 0, 8, 0, 255, 0, 1, 0, 9, 0, 255}},
+         {1, 1, 8, 8, 8, 255, 0, 1, 9, 9, 9, 255}},
         {"post reaching the bottom after a hole",
-         block_of(1, 4, {T, T, 7, 7}),
+         block_of(1, 4, {T, T, 7, 3}),
          {12},
-         {2, 2, 0, 7, 7, 0, 255}},
+         {2, 2, 7, 7, 3, 3, 255}},
         {"no rows", block_of(3, 0, {}), {20, 21, 22}, {255, 255, 255}},
         {"no columns", block_of(0, 5, {}), {}, {}},
     };

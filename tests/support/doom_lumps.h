@@ -13,7 +13,8 @@ namespace wadtest {
 
 // A picture lump in the game's column format.  `pixel(x, y)` gives the palette
 // index at that point, or -1 where the picture is transparent; each run of
-// opaque pixels of a column becomes one post.  Heights up to 254 rows.
+// opaque pixels of a column becomes one post, its fillers repeating its first
+// and last pixel as in the IWADs.  Heights up to 254 rows.
 template <class Pixel>
 std::string picture_bytes(int width, int height, int left, int top, Pixel pixel) {
     std::string header;
@@ -28,7 +29,7 @@ std::string picture_bytes(int width, int height, int left, int top, Pixel pixel)
         for (int y = 0; y < height; ++y) {
             int p = pixel(x, y);
             if (p < 0) {
-                if (length_at) columns += '\0';
+                if (length_at) columns += columns.back();
                 length_at = 0;
                 continue;
             }
@@ -38,10 +39,10 @@ std::string picture_bytes(int width, int height, int left, int top, Pixel pixel)
                 columns += '\0';
                 columns += '\0';
             }
-            ++columns[length_at];
+            if (++columns[length_at] == 1) columns[length_at + 1] = static_cast<char>(p);
             columns += static_cast<char>(p);
         }
-        if (length_at) columns += '\0';
+        if (length_at) columns += columns.back();
         columns += static_cast<char>(255);
     }
     return header + columns;

@@ -52,9 +52,10 @@ inline int64_t read32(const std::vector<unsigned char>& b, std::size_t at) {
 }
 
 // Decodes a lump.  With `packed`, also demands the layout this program writes:
-// columns in order and back to back after the offset table, both fillers of
-// every post 0, and the lump ending with the 255 of the last column; without
-// it, a lump is read as an engine reads it, fillers being any bytes.
+// columns in order and back to back after the offset table, the fillers of
+// every post repeating its first and last pixel (0 around an empty post), and
+// the lump ending with the 255 of the last column; without it, a lump is read
+// as an engine reads it, fillers being any bytes.
 inline decoded_picture decode_picture(const std::vector<unsigned char>& lump, bool packed = true) {
     decoded_picture d;
     d.width = read16(lump, 0);
@@ -86,7 +87,6 @@ inline decoded_picture decode_picture(const std::vector<unsigned char>& lump, bo
             }
             top = start;
             int count = lump[at + 1];
-            if (packed && lump[at + 2] != 0) throw std::runtime_error("first filler not 0");
             if (start < next_free_row)
                 throw std::runtime_error("posts out of order or overlapping");
             if (start >= d.height || start + count > d.height)
@@ -96,8 +96,15 @@ inline decoded_picture decode_picture(const std::vector<unsigned char>& lump, bo
             for (int k = 0; k < count; ++k)
                 d.pixels[static_cast<std::size_t>(start + k) * static_cast<std::size_t>(d.width) +
                          static_cast<std::size_t>(x)] = lump[at + 3 + static_cast<std::size_t>(k)];
-            if (packed && lump[at + 3 + static_cast<std::size_t>(count)] != 0)
-                throw std::runtime_error("last filler not 0");
+            if (packed) {
+                const std::size_t first = at + 3, last = at + 2 + static_cast<std::size_t>(count);
+                unsigned char before = count > 0 ? lump[first] : 0;
+                unsigned char after = count > 0 ? lump[last] : 0;
+                if (lump[at + 2] != before)
+                    throw std::runtime_error("first filler not the first pixel");
+                if (lump[last + 1] != after)
+                    throw std::runtime_error("last filler not the last pixel");
+            }
             next_free_row = start + count;
             at += 4 + static_cast<std::size_t>(count);
             places.push_back({start, count});
