@@ -367,6 +367,7 @@ std::string control_text(const extraction& x, const std::string& textures) {
 std::string texture_text(extraction& x, const std::vector<int32_t>& entries) {
     std::vector<item> items;
     texture_lumps lumps;
+    items.reserve(entries.size());
     for (int32_t entry : entries)
         items.push_back({entry, section::lumps, item_kind::raw, "LUMPS", raw_lump_files.extension});
     fetch_lumps(x, items);

@@ -33,7 +33,11 @@ std::string refusal(const fs::path& folder, const std::string& control) {
             has_control = true;
             continue;
         }
-        return "it holds " + name + ", which no extraction of " + control + " wrote";
+        std::string why = "it holds " + name;
+        why += ", which no extraction of ";
+        why += control;
+        why += " wrote";
+        return why;
     }
     if (ec) return ec.message();
     bool empty = fs::is_empty(folder, ec);
