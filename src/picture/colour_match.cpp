@@ -1,7 +1,10 @@
 #include "picture/colour_match.h"
 
+#include <pthread.h>
+
 #include <array>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "picture/palette.h"
@@ -76,12 +79,35 @@ struct lookup_tables {
     std::array<bool, cells_per_axis * cells_per_axis * cells_per_axis> made{};
 };
 
+// The calling thread's tables.  They hang from a pthread key, whose
+// destructor frees them when the thread ends, and not from a thread_local
+// with a destructor: mingw-w64 frees a thread_local's storage before it runs
+// the destructor, and tav.exe's picture threads crashed as they ended.
+lookup_tables& thread_tables() {
+    static const pthread_key_t key = [] {
+        pthread_key_t made{};
+        const int failed = pthread_key_create(&made, [](void* tables) {
+            std::unique_ptr<lookup_tables> ending(static_cast<lookup_tables*>(tables));
+        });
+        if (failed != 0) throw std::bad_alloc();
+        return made;
+    }();
+    auto* tables = static_cast<lookup_tables*>(pthread_getspecific(key));
+    if (tables == nullptr) {
+        auto made = std::make_unique<lookup_tables>();
+        if (pthread_setspecific(key, made.get()) == 0)
+            tables = made.release();
+        else
+            throw std::bad_alloc();
+    }
+    return *tables;
+}
+
 }  // namespace
 
 unsigned char nearest_palette_index(uint8_t r, uint8_t g, uint8_t b) {
     if (is_transparent_cyan(r, g, b)) return transparent_index;
-    thread_local std::unique_ptr<lookup_tables> tables = std::make_unique<lookup_tables>();
-    lookup_tables& t = *tables;
+    lookup_tables& t = thread_tables();
     // Pictures repeat their colours: the answers for recent colours are kept
     // in a direct-mapped cache in front of the cells.
     const uint32_t colour = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
