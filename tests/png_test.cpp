@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -241,6 +242,73 @@ TEST(png_compile, an_unusable_png_is_reported_once_and_the_compile_goes_on) {
     parsed_wad w = d.wad();
     EXPECT_EQ(names_of(w), (names{"SS_START", "TROOB1", "SS_END"}));
     expect_shows(picture_of(w, "TROOB1"), good, "TROOB1");
+}
+
+// A PNG of rgba_png's pixels with one of its chunks changed.
+std::string damaged_png(const std::function<void(std::vector<wadtest::png_chunk>&)>& damage) {
+    std::vector<wadtest::png_chunk> chunks =
+        wadtest::png_chunks_of(rgba_png(6, 6, 21, std::pair{3, 4}).bytes);
+    damage(chunks);
+    return wadtest::png_of_chunks(chunks);
+}
+
+wadtest::png_chunk& chunk_named(std::vector<wadtest::png_chunk>& chunks, const char* type) {
+    return chunks[wadtest::png_chunk_index(chunks, type)];
+}
+
+TEST(png_compile, a_damaged_png_is_refused_by_its_damage_and_an_ancillary_chunk_passed_over) {
+    using chunks = std::vector<wadtest::png_chunk>;
+    struct {
+        const char* what;
+        std::string file;
+        const char* reason;  // none: made, without the damaged chunk
+    } cases[] = {
+        {"cut inside the pixels", rgba_png(20, 20, 22).bytes.substr(0, 200), "the file ends early"},
+        {"no IEND", damaged_png([](chunks& c) { c.pop_back(); }), "the file ends early"},
+        {"the pixels' CRC wrong",
+         damaged_png([](chunks& c) { chunk_named(c, "IDAT").wrong_crc = true; }),
+         "IDAT: CRC error"},
+        {"IEND's CRC wrong", damaged_png([](chunks& c) { c.back().wrong_crc = true; }),
+         "IEND: CRC error"},
+        {"an unknown critical chunk", damaged_png([](chunks& c) {
+             c.insert(c.begin() + 1, {"ABCD", "data"});
+         }),
+         "ABCD: unhandled critical chunk"},
+        {"the compressed pixels' checksum wrong", damaged_png([](chunks& c) {
+             std::string& z = chunk_named(c, "IDAT").data;
+             z.back() = static_cast<char>(z.back() ^ 1);
+         }),
+         "IDAT: incorrect data check"},
+        {"the grAb's CRC wrong",
+         damaged_png([](chunks& c) { chunk_named(c, "grAb").wrong_crc = true; }), nullptr},
+    };
+    for (const auto& c : cases) {
+        control_dir d("[SPRITES]\nTROOA1\nTROOB1\n");
+        png_file good = rgba_png(4, 4, 13);
+        d.put("SPRITES/TROOA1.PNG", c.file);
+        d.put("SPRITES/TROOB1.PNG", good.bytes);
+        auto r = d.run();
+        ASSERT_EQ(r.exit_code, 0) << c.what << "\n" << r.out;
+        parsed_wad w = d.wad();
+        if (c.reason) {
+            EXPECT_TRUE(
+                contains(r.out, std::string("Warning: SPRITES\\TROOA1.PNG is not a usable PNG "
+                                            "file: ") +
+                                    c.reason + "\nWarning: SPRITES\\TROOA1.PNG not made\n"))
+                << c.what << "\n"
+                << r.out;
+            EXPECT_EQ(lines_with(r.out, "Warning"), 2u) << c.what << "\n" << r.out;
+            EXPECT_EQ(names_of(w), (names{"SS_START", "TROOB1", "SS_END"})) << c.what;
+        } else {
+            EXPECT_EQ(lines_with(r.out, "Warning"), 0u) << c.what << "\n" << r.out;
+            EXPECT_EQ(names_of(w), (names{"SS_START", "TROOA1", "TROOB1", "SS_END"})) << c.what;
+            const wadtest::decoded_picture p = picture_of(w, "TROOA1");
+            EXPECT_EQ(p.pixels, rgba_png(6, 6, 21).indices) << c.what;
+            EXPECT_EQ(p.leftoffset, 0) << c.what;  // not the damaged chunk's 3, 4
+            EXPECT_EQ(p.topoffset, 0) << c.what;
+        }
+        expect_shows(picture_of(w, "TROOB1"), good, c.what);
+    }
 }
 
 }  // namespace

@@ -10,12 +10,10 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "picture/png_format.h"
 #include "random_source.h"
 #include "support/png_files.h"
 #include "support/wad_builder.h"
@@ -90,47 +88,6 @@ void key_first_colour(png_picture& p) {
     p.transparent_colour = key;
 }
 
-// The chunks of a PNG file, to damage one of them.
-struct chunk {
-    std::string type, data;
-};
-
-std::vector<chunk> chunks_of(const std::string& png) {
-    std::vector<chunk> out;
-    for (std::size_t at = 8; at + 12 <= png.size();) {
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(png[i]); };
-        const std::size_t length = std::size_t{byte(at)} << 24 | std::size_t{byte(at + 1)} << 16 |
-                                   std::size_t{byte(at + 2)} << 8 | byte(at + 3);
-        out.push_back({png.substr(at + 4, 4), png.substr(at + 8, length)});
-        at += 12 + length;
-    }
-    return out;
-}
-
-std::string big32(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-
-// The file of these chunks, each with its right CRC but the one at `bad_crc`.
-std::string png_of(const std::vector<chunk>& chunks, std::size_t bad_crc = SIZE_MAX) {
-    std::string out = "\x89PNG\r\n\x1a\n";
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
-        const std::string body = chunks[i].type + chunks[i].data;
-        uint32_t crc =
-            tav::png_crc({reinterpret_cast<const unsigned char*>(body.data()), body.size()});
-        if (i == bad_crc) crc ^= 0x10;
-        out += big32(static_cast<uint32_t>(chunks[i].data.size())) + body + big32(crc);
-    }
-    return out;
-}
-
-std::size_t index_of(const std::vector<chunk>& chunks, const std::string& type) {
-    for (std::size_t i = 0; i < chunks.size(); ++i)
-        if (chunks[i].type == type) return i;
-    throw std::runtime_error("no " + type + " chunk");
-}
-
 struct sprite {
     const char* name;
     const char* about;
@@ -194,9 +151,9 @@ const std::vector<sprite> sprites = {
          png_picture p = random_picture(r, 8, 8, PNG_COLOR_TYPE_PALETTE, 8, 6);
          p.palette = random_palette(r, 6);
          // libpng writes no index past the palette: the palette is cut after.
-         std::vector<chunk> c = chunks_of(wadtest::png_bytes(p));
-         c[index_of(c, "PLTE")].data.resize(9);
-         return png_of(c);
+         std::vector<wadtest::png_chunk> c = wadtest::png_chunks_of(wadtest::png_bytes(p));
+         c[wadtest::png_chunk_index(c, "PLTE")].data.resize(9);
+         return wadtest::png_of_chunks(c);
      }},
     {"GREYA0", "8-bit grey",
      [](random_source& r) {
@@ -286,45 +243,56 @@ const std::vector<sprite> sprites = {
      }},
     {"BADCB0", "the CRC of IDAT wrong",
      [](random_source& r) {
-         std::vector<chunk> c =
-             chunks_of(wadtest::png_bytes(random_picture(r, 8, 8, PNG_COLOR_TYPE_RGB, 8)));
-         return png_of(c, index_of(c, "IDAT"));
+         std::vector<wadtest::png_chunk> c = wadtest::png_chunks_of(
+             wadtest::png_bytes(random_picture(r, 8, 8, PNG_COLOR_TYPE_RGB, 8)));
+         c[wadtest::png_chunk_index(c, "IDAT")].wrong_crc = true;
+         return wadtest::png_of_chunks(c);
      }},
     {"BADCC0", "the compressed pixels damaged under a right CRC",
      [](random_source& r) {
-         std::vector<chunk> c =
-             chunks_of(wadtest::png_bytes(random_picture(r, 8, 8, PNG_COLOR_TYPE_RGB, 8)));
-         std::string& z = c[index_of(c, "IDAT")].data;
+         std::vector<wadtest::png_chunk> c = wadtest::png_chunks_of(
+             wadtest::png_bytes(random_picture(r, 8, 8, PNG_COLOR_TYPE_RGB, 8)));
+         std::string& z = c[wadtest::png_chunk_index(c, "IDAT")].data;
          z[3] = static_cast<char>(z[3] ^ 0xFF);
-         return png_of(c);
+         return wadtest::png_of_chunks(c);
      }},
     {"BADCD0", "no IEND",
      [](random_source& r) {
-         std::vector<chunk> c =
-             chunks_of(wadtest::png_bytes(random_picture(r, 8, 8, PNG_COLOR_TYPE_RGB, 8)));
+         std::vector<wadtest::png_chunk> c = wadtest::png_chunks_of(
+             wadtest::png_bytes(random_picture(r, 8, 8, PNG_COLOR_TYPE_RGB, 8)));
          c.pop_back();
-         return png_of(c);
+         return wadtest::png_of_chunks(c);
      }},
     {"BADCE0", "an unknown critical chunk",
      [](random_source& r) {
-         std::vector<chunk> c =
-             chunks_of(wadtest::png_bytes(random_picture(r, 8, 8, PNG_COLOR_TYPE_RGB, 8)));
-         c.insert(c.begin() + 1, chunk{"ABCD", "data"});
-         return png_of(c);
+         std::vector<wadtest::png_chunk> c = wadtest::png_chunks_of(
+             wadtest::png_bytes(random_picture(r, 8, 8, PNG_COLOR_TYPE_RGB, 8)));
+         c.insert(c.begin() + 1, wadtest::png_chunk{"ABCD", "data"});
+         return wadtest::png_of_chunks(c);
      }},
     {"BADCF0", "grAb with a wrong CRC: made, without the offsets",
      [](random_source& r) {
-         std::vector<chunk> c = chunks_of(
+         std::vector<wadtest::png_chunk> c = wadtest::png_chunks_of(
              wadtest::png_bytes(with_grab(random_picture(r, 8, 8, PNG_COLOR_TYPE_RGB, 8), 20, 20)));
-         return png_of(c, index_of(c, "grAb"));
+         c[wadtest::png_chunk_index(c, "grAb")].wrong_crc = true;
+         return wadtest::png_of_chunks(c);
      }},
     {"BADCG0", "tRNS with a wrong CRC: made, nothing transparent",
      [](random_source& r) {
          png_picture p = random_picture(r, 8, 8, PNG_COLOR_TYPE_PALETTE, 8, 4);
          p.palette = random_palette(r, 4);
          p.palette_alpha = {0, 0, 0, 0};
-         std::vector<chunk> c = chunks_of(wadtest::png_bytes(p));
-         return png_of(c, index_of(c, "tRNS"));
+         std::vector<wadtest::png_chunk> c = wadtest::png_chunks_of(wadtest::png_bytes(p));
+         c[wadtest::png_chunk_index(c, "tRNS")].wrong_crc = true;
+         return wadtest::png_of_chunks(c);
+     }},
+    {"BADCH0", "the compressed pixels' own checksum wrong under a right CRC",
+     [](random_source& r) {
+         std::vector<wadtest::png_chunk> c = wadtest::png_chunks_of(
+             wadtest::png_bytes(random_picture(r, 8, 8, PNG_COLOR_TYPE_RGB, 8)));
+         std::string& z = c[wadtest::png_chunk_index(c, "IDAT")].data;
+         z.back() = static_cast<char>(z.back() ^ 1);
+         return wadtest::png_of_chunks(c);
      }},
 };
 

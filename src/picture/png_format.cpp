@@ -87,8 +87,7 @@ bool read_header(const unsigned char* data, png_header& h) {
 
 // A tRNS chunk as libpng takes it; one of the wrong length or for a file
 // with alpha is passed over.
-void read_transparency(const unsigned char* data, uint32_t length, std::size_t palette_entries,
-                       png_chunks& c) {
+void read_transparency(const unsigned char* data, uint32_t length, png_chunks& c) {
     switch (c.header.colour_type) {
         case png_grey:
             if (length == 2) {
@@ -102,7 +101,7 @@ void read_transparency(const unsigned char* data, uint32_t length, std::size_t p
                     std::array<uint16_t, 3>{get_be16(data), get_be16(data + 2), get_be16(data + 4)};
             break;
         case png_paletted:
-            if (length > 0 && length <= palette_entries)
+            if (length > 0 && length <= c.palette_entries)
                 c.palette_alpha.assign(data, data + length);
             break;
         default:
@@ -135,7 +134,6 @@ uint32_t png_crc(std::span<const unsigned char> bytes) {
 png_chunks walk_png_chunks(std::span<const unsigned char> file) {
     png_chunks c;
     bool have_header = false, have_pixels = false, have_transparency = false;
-    std::size_t palette_entries = 0;
     for (std::size_t at = 8;;) {
         if (file.size() < at || file.size() - at < 8)
             return damaged(std::move(c), "the file ends early");
@@ -166,12 +164,12 @@ png_chunks walk_png_chunks(std::span<const unsigned char> file) {
         if (is_type(type, "IDAT")) {
             have_pixels = true;
         } else if (is_type(type, "PLTE")) {
-            palette_entries = length / 3;
+            c.palette_entries = length / 3;
         } else if (is_type(type, "tRNS")) {
             // Only before the pixels, the first one; a paletted file's after its palette.
             if (!have_pixels && !have_transparency &&
-                (c.header.colour_type != png_paletted || palette_entries > 0)) {
-                read_transparency(data, length, palette_entries, c);
+                (c.header.colour_type != png_paletted || c.palette_entries > 0)) {
+                read_transparency(data, length, c);
                 have_transparency = c.transparent_colour || !c.palette_alpha.empty();
             }
         } else if (is_type(type, "grAb")) {

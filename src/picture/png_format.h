@@ -45,6 +45,9 @@ struct png_chunks {
     bool has_grab = false;
     int32_t grab_left = 0;
     int32_t grab_top = 0;
+    // The entries of PLTE, to cut a decoder's palette that is padded to a
+    // power of two.
+    std::size_t palette_entries = 0;
     // tRNS of a paletted file: the alpha of its first palette entries.
     std::vector<unsigned char> palette_alpha;
     // tRNS of a grey (all three the grey) or RGB file: the colour that is

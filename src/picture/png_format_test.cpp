@@ -208,6 +208,7 @@ TEST(walk_png_chunks, takes_the_first_usable_trns_before_the_pixels) {
         all.push_back(end);
         const png_chunks walked = walk_png_chunks(png_file(all));
         EXPECT_EQ(walked.damage, "") << c.what;
+        EXPECT_EQ(walked.palette_entries, c.colour_type == png_paletted ? 4u : 0u) << c.what;
         EXPECT_EQ(walked.palette_alpha, c.alpha) << c.what;
         EXPECT_EQ(walked.transparent_colour, c.key) << c.what;
     }

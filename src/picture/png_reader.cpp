@@ -108,9 +108,6 @@ image_file decode_png(std::span<const unsigned char> file, std::string_view path
     };
     if (!info) return refuse("out of memory");
     png_set_read_fn(png, &s, on_png_read);
-    // Every chunk's CRC already covers the compressed pixels; zlib's own
-    // checksum over the same bytes would only cost time.
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     if (!read_header(png, info, s)) return refuse(s.error);
     const png_header& h = s.header;
     const std::vector<png_colour> palette = palette_of(png, info);

@@ -1,11 +1,12 @@
-// Test-only: PNG files written through libpng, and the nearest colour of the
-// game's palette found by trying every entry, for checking what the picture
-// readers make of them.
+// Test-only: PNG files written through libpng, their chunks (to damage one),
+// and the nearest colour of the game's palette found by trying every entry,
+// for checking what the picture readers make of them.
 #pragma once
 
 #include <png.h>
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "picture/palette.h"
+#include "picture/png_format.h"
 
 namespace wadtest {
 
@@ -128,6 +130,48 @@ inline std::string png_bytes(const png_picture& p) {
     }
     png_destroy_write_struct(&png, info ? &info : nullptr);
     if (!written) throw std::runtime_error("libpng could not write the test picture");
+    return out;
+}
+
+// A PNG file's chunks, to change one and write the file again.
+struct png_chunk {
+    std::string type, data;
+    bool wrong_crc = false;  // written with a CRC that does not match
+};
+
+inline std::vector<png_chunk> png_chunks_of(const std::string& png) {
+    std::vector<png_chunk> out;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(png[i]); };
+        const std::size_t length = std::size_t{byte(at)} << 24 | std::size_t{byte(at + 1)} << 16 |
+                                   std::size_t{byte(at + 2)} << 8 | byte(at + 3);
+        out.push_back({png.substr(at + 4, 4), png.substr(at + 8, length)});
+        at += 12 + length;
+    }
+    return out;
+}
+
+// The index of the first chunk of that type.
+inline std::size_t png_chunk_index(const std::vector<png_chunk>& chunks, const std::string& type) {
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+        if (chunks[i].type == type) return i;
+    throw std::runtime_error("no " + type + " chunk");
+}
+
+// The file of the signature and these chunks, each with its CRC.
+inline std::string png_of_chunks(const std::vector<png_chunk>& chunks) {
+    const auto big32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    std::string out = "\x89PNG\r\n\x1a\n";
+    for (const png_chunk& c : chunks) {
+        const std::string body = c.type + c.data;
+        const uint32_t crc =
+            tav::png_crc({reinterpret_cast<const unsigned char*>(body.data()), body.size()});
+        out += big32(static_cast<uint32_t>(c.data.size())) + body +
+               big32(c.wrong_crc ? crc ^ 0x10 : crc);
+    }
     return out;
 }
 
