@@ -5,32 +5,16 @@
 // libpng refuses a chunk whose CRC is wrong, which a mutation almost always
 // makes it; so the CRC of every whole chunk of a PNG is set right before the
 // file is written, and the fuzzer reaches what lies behind the check.
-#include <array>
-
 #include "fuzz/fuzz_support.h"
 #include "picture/image_file.h"
 #include "picture/picture.h"
+#include "picture/png_format.h"
 #include "support/picture_decoder.h"
 #include "support/picture_fixtures.h"
 
 namespace tav::fuzz {
 
 namespace {
-
-uint32_t crc32(const uint8_t* p, std::size_t n) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 // The input with the CRC of each chunk (length, type, data, CRC) that lies
 // whole in it recomputed; anything but a PNG stays as it is.
@@ -43,7 +27,7 @@ std::vector<uint8_t> with_png_crcs(bytes in) {
                           uint64_t{out[at + 2]} << 8 | out[at + 3];
         if (length > out.size() - at - 12) break;
         std::size_t crc_at = at + 8 + static_cast<std::size_t>(length);
-        uint32_t crc = crc32(out.data() + at + 4, 4 + static_cast<std::size_t>(length));
+        uint32_t crc = png_crc({out.data() + at + 4, 4 + static_cast<std::size_t>(length)});
         for (int i = 0; i < 4; ++i)
             out[crc_at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
         at = crc_at + 4;
