@@ -1,10 +1,11 @@
-// PNG files written through libpng, in a build with TAV_PNG.  libpng reports
-// errors by longjmp, so the calls that may fail stand in one function that
-// holds no C++ object across its setjmp; the rows and the output live in
-// buffers made before it.
+// PNG files written through libpng, in a build that links it (TAV_LIBPNG;
+// tav.exe reads PNG with the Windows Imaging Component but writes none).
+// libpng reports errors by longjmp, so the calls that may fail stand in one
+// function that holds no C++ object across its setjmp; the rows and the
+// output live in buffers made before it.
 #include "picture/png_writer.h"
 
-#if TAV_PNG
+#if TAV_LIBPNG
 
 #include <png.h>
 
