@@ -227,7 +227,7 @@ std::string decode(std::span<const unsigned char> file, const png_chunks& chunks
         hr = read_palette(factory.get(), frame.get(), chunks.palette_entries, palette);
     if (FAILED(hr)) return error_text(hr);
 
-    std::string size = png_size_problem(h, png_keeps_indices(h, palette));
+    const std::string size = png_size_problem(h, png_keeps_indices(h, palette));
     if (!size.empty()) return size;
     if (h.colour_type == png_paletted) {
         const int bits = index_bits(format);
