@@ -59,7 +59,9 @@ void extract_run(run_state& run, const std::string& name) {
     if (host::extension_dot(wad) == std::string::npos) wad += wad_extension;
     const std::string& folder = run.opts.extract_folder;
     if (run.opts.extract_png && !png_writer_available()) {
-        print_message("Fatal: this TAV was built without PNG support; extract without /A\n");
+        print_message(
+            "Fatal: this TAV writes no PNG files (it was built without libpng); extract without "
+            "/A\n");
         end_run(exit_error);
     }
     wad_input& in = run.base_wad;
