@@ -231,9 +231,16 @@ TEST(compile_build, a_step_that_adds_nothing_prints_no_progress_and_no_summary) 
     control_dir d("[LUMPS]\nENDOOM\n[SPRITES]\nTROOA1\n[FLATS]\nFLOOR1\n");
     auto r = d.run({"--progress"});
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_TRUE(contains(r.out, "Warning: LUMPS\\ENDOOM.LMP not made\n")) << r.out;
-    EXPECT_TRUE(contains(r.out, "Warning: SPRITES\\TROOA1.BMP not made\n")) << r.out;
-    EXPECT_TRUE(contains(r.out, "Warning: FLATS\\FLOOR1.BMP not made\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Warning: lump ENDOOM: found no LUMPS\\ENDOOM.LMP; not made\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out,
+                         "Warning: sprite TROOA1: found neither SPRITES\\TROOA1.BMP nor "
+                         "SPRITES\\TROOA1.PNG; not made\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out,
+                         "Warning: flat FLOOR1: found neither FLATS\\FLOOR1.BMP nor "
+                         "FLATS\\FLOOR1.PNG; not made\n"))
+        << r.out;
     // The directory line and the texture lines only.
     EXPECT_EQ(occurrences(r.out, "Info: Inserted "), 1u) << r.out;
     EXPECT_EQ(compile_progress(r.err),
@@ -473,7 +480,7 @@ TEST(compile_build, lump_signs_are_drawn_after_the_lumps_and_before_the_midi_lum
     auto r = d.run();
     ASSERT_EQ(r.exit_code, 0) << r.out;
     // ENDOOM was looked for before its sign was drawn; GENMIDI after.
-    EXPECT_TRUE(contains(r.out, "Warning: E.BMP not made\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Warning: lump ENDOOM: found no E.BMP; not made\n")) << r.out;
     ASSERT_TRUE(d.exists("E.BMP"));
     ASSERT_TRUE(d.exists("G.BMP"));
     parsed_wad w = d.wad();
@@ -503,11 +510,15 @@ TEST(compile_build, a_fatal_import_leaves_the_older_wad_and_no_temporary_file) {
     control_dir d("[LUMPS]\nENDOOM (E.TXT)\n[LEVELS]\nMAP01\n");
     d.put("E.TXT", "endoom");
     d.put("c.WAD", "older c.WAD");
+    d.put("LEVELS/MAP01.WAD", "PWAD");
     auto r = d.run();
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(contains(r.out, "Fatal: Can't open level: LEVELS\\MAP01.WAD\n")) << r.out;
+    EXPECT_TRUE(contains(
+        r.out, "Fatal: Can't read level: LEVELS\\MAP01.WAD is too short for a WAD header\n"))
+        << r.out;
     EXPECT_EQ(d.compiled_bytes(), "older c.WAD");
-    EXPECT_EQ(d.t.files(), (std::set<std::string>{"base.wad", "c.res", "c.WAD", "E.TXT"}));
+    EXPECT_EQ(d.t.files(),
+              (std::set<std::string>{"base.wad", "c.res", "c.WAD", "E.TXT", "LEVELS"}));
 }
 
 TEST(compile_build, a_wad_that_cannot_be_created_is_fatal_before_anything_is_built) {
@@ -655,7 +666,8 @@ TEST(compile_reader, an_included_file_starts_in_its_includers_section) {
     EXPECT_EQ(names_of(d.wad()), (names{"ENDOOM", "DEMO1", "DEMO3", "D_RUNNIN"}));
     EXPECT_TRUE(contains(r.out, "Info: Control lines read sucessfully: 5\n")) << r.out;
     // INCLUDE is a lump of no class, which a [LUMPS] line asks for.
-    EXPECT_TRUE(contains(r.out, "Warning: LUMPS\\INCLUDE.LMP not made\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Warning: lump INCLUDE: found no LUMPS\\INCLUDE.LMP; not made\n"))
+        << r.out;
     // Each file counts its own lines.
     EXPECT_TRUE(contains(r.out,
                          "Warning: extra data following resource info in line #1 of inc.SGN\n"
@@ -982,7 +994,10 @@ TEST(compile_names, with_c_names_a_section_cannot_use_are_listed_and_warned_abou
         auto r = d.run({"/V", "/C"});
         ASSERT_EQ(r.exit_code, 0) << r.out;
         EXPECT_TRUE(contains(r.out, c.warnings)) << r.out;
-        EXPECT_EQ(occurrences(r.out, "Warning:"), occurrences(c.warnings, "Warning:")) << r.out;
+        // Each line a resource not made, and the count of them last.
+        std::size_t warned = occurrences(c.warnings, "Warning:");
+        EXPECT_EQ(occurrences(r.out, "Warning:"), warned + 1) << r.out;
+        EXPECT_TRUE(r.out.ends_with("\n\n" + wadtest::not_made_line(warned))) << r.out;
         EXPECT_TRUE(contains(r.out, c.listed)) << r.out;
         EXPECT_TRUE(d.wad().entries.empty());
     }
@@ -1057,8 +1072,12 @@ TEST(compile_names, levels_of_any_format_and_name) {
         ASSERT_EQ(r.exit_code, 0) << r.out;
         EXPECT_EQ(names_of(d.wad()), c.lumps);
         EXPECT_TRUE(contains(r.out, c.count + blanks(7) + "\n")) << r.out;
-        EXPECT_EQ(occurrences(r.out, "Warning:"), occurrences(c.warning, "Warning:")) << r.out;
+        std::size_t warned = occurrences(c.warning, "Warning:");
+        EXPECT_EQ(occurrences(r.out, "Warning:"), warned ? warned + 1 : 0) << r.out;
         EXPECT_TRUE(contains(r.out, c.warning)) << r.out;
+        if (warned) {
+            EXPECT_TRUE(r.out.ends_with(wadtest::not_made_line(warned))) << r.out;
+        }
     }
 }
 

@@ -153,10 +153,9 @@ TEST(png_compile, a_path_naming_a_file_is_read_by_its_bytes_and_never_swapped_fo
     d.put("ART/LOWER.PNG", lower.bytes);
     auto r = d.run();
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_TRUE(contains(r.out,
-                         "Warning: ART\\OTHER.BMP not supplied as .BMP, must be base resource\n"
-                         "Warning: ART\\OTHER.BMP not made\n"))
+    EXPECT_TRUE(contains(r.out, "Warning: sprite TROOC1: found no ART\\OTHER.BMP; not made\n"))
         << r.out;
+    EXPECT_TRUE(r.out.ends_with(wadtest::not_made_line(1))) << r.out;
     EXPECT_EQ(lines_with(r.out, "Warning"), 2u) << r.out;
     parsed_wad w = d.wad();
     EXPECT_EQ(names_of(w), (names{"SS_START", "TROOA1", "TROOB1", "TROOE1", "SS_END"}));
@@ -181,7 +180,8 @@ TEST(png_compile, a_flat_from_a_png_must_be_64_by_64) {
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(contains(r.out, "Warning: FLATS\\FLOOR2.PNG is 32 x 32, a flat must be 64 x 64\n"))
         << r.out;
-    EXPECT_EQ(lines_with(r.out, "Warning"), 1u) << r.out;
+    EXPECT_TRUE(r.out.ends_with(wadtest::not_made_line(1))) << r.out;
+    EXPECT_EQ(lines_with(r.out, "Warning"), 2u) << r.out;
     parsed_wad w = d.wad();
     EXPECT_EQ(names_of(w), (names{"FF_START", "FLOOR1", "FLOOR3", "FF_END"}));
     // A flat is its 4096 indices row by row; a see-through pixel stays 247.
@@ -237,7 +237,9 @@ TEST(png_compile, an_unusable_png_is_reported_once_and_the_compile_goes_on) {
                          "Warning: SPRITES\\TROOA1.PNG is not a usable PNG file: the file ends "
                          "early\nWarning: SPRITES\\TROOA1.PNG not made\n"))
         << r.out;
-    EXPECT_EQ(lines_with(r.out, "Warning"), 2u) << r.out;
+    // Two lines, one resource.
+    EXPECT_TRUE(r.out.ends_with(wadtest::not_made_line(1))) << r.out;
+    EXPECT_EQ(lines_with(r.out, "Warning"), 3u) << r.out;
     EXPECT_FALSE(contains(r.err, "libpng")) << r.err;
     parsed_wad w = d.wad();
     EXPECT_EQ(names_of(w), (names{"SS_START", "TROOB1", "SS_END"}));

@@ -28,6 +28,10 @@ struct build {
     wad_tex set;
 
     int32_t entries() const { return out.count(); }
+    // Counts a resource the import left out.
+    void count(import_result r) {
+        if (r == import_result::not_made) ++c.not_made;
+    }
 };
 
 // The level names the build walks: MAP01 to MAP99, then E1M1 to E9M9.
@@ -57,9 +61,10 @@ bool own_lump_name(std::string_view name) {
 // Warns once for each entry of `table` whose name is not among `usable`:
 // such a line is recorded and listed, but no lump is made of it.
 // With `others_kept` (no /C), names of no class are usable too: they are
-// lumps of their own.
-void warn_unusable(const res_table& table, const std::vector<std::string_view>& usable,
-                   const char* section, bool others_kept = false) {
+// lumps of their own.  Returns the number of entries warned about.
+int32_t warn_unusable(const res_table& table, const std::vector<std::string_view>& usable,
+                      const char* section, bool others_kept = false) {
+    int32_t warned = 0;
     name_index known;
     index_reserve(known, usable.size());
     for (std::size_t i = 0; i < usable.size(); ++i)
@@ -67,9 +72,11 @@ void warn_unusable(const res_table& table, const std::vector<std::string_view>& 
     for (const res_entry& e : table.entries) {
         bool usable_name = e.name.size() <= 8 && index_find(known, lump_name_key(e.name)) >= 0;
         if (others_kept && own_lump_name(e.name)) usable_name = true;
-        if (!usable_name)
-            print_message("Warning: %s is not a %s name; no lump made\n", e.name.c_str(), section);
+        if (usable_name) continue;
+        print_message("Warning: %s is not a %s name; no lump made\n", e.name.c_str(), section);
+        ++warned;
     }
+    return warned;
 }
 
 std::vector<std::string_view> catalogue_names(std::initializer_list<catalogue_group> groups) {
@@ -145,28 +152,24 @@ std::vector<std::string> new_names(const build& b, catalogue_group g) {
     return names;
 }
 
-void import_catalogue_lump(build& b, catalogue_group g, const std::string& name) {
+import_result import_catalogue_lump(build& b, catalogue_group g, const std::string& name) {
     res_tables& t = b.c.tables;
     switch (g) {
         case catalogue_group::lumps:
         case catalogue_group::midi:
-            import_raw_lump(t.lumps, b.out, name, raw_lump_files);
-            return;
+            return import_raw_lump(t.lumps, b.out, name, raw_lump_files);
         case catalogue_group::sounds1:
         case catalogue_group::sounds2:
             // DP sounds are kept as they are; the DS ones are WAVE files.
             if (name.size() > 1 && name[1] == 'P')
-                import_raw_lump(t.sounds, b.out, name, pc_sound_files);
-            else
-                import_wav_sound(t.sounds, b.out, name, sound_files);
-            return;
+                return import_raw_lump(t.sounds, b.out, name, pc_sound_files);
+            return import_wav_sound(t.sounds, b.out, name, sound_files);
         case catalogue_group::musics:
-            import_raw_lump(t.musics, b.out, name, music_files);
-            return;
+            return import_raw_lump(t.musics, b.out, name, music_files);
         case catalogue_group::graphics:
-            import_picture(t.graphics, b.out, name, graphic_files, false);
-            return;
+            break;
     }
+    return import_picture(t.graphics, b.out, name, graphic_files, false);
 }
 
 // The lines of a table that name no lump of its class are warned about once
@@ -175,26 +178,27 @@ void import_catalogue_lump(build& b, catalogue_group g, const std::string& name)
 void warn_after(build& b, catalogue_group g) {
     const options& o = b.c.opts;
     res_tables& t = b.c.tables;
+    int32_t& not_made = b.c.not_made;
     switch (g) {
         case catalogue_group::lumps:
             if (o.sel_lumps)
-                warn_unusable(t.lumps,
-                              catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
-                              "LUMPS", !o.classes_only);
+                not_made += warn_unusable(
+                    t.lumps, catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
+                    "LUMPS", !o.classes_only);
             return;
         case catalogue_group::sounds2:
             if (o.sel_effects)
-                warn_unusable(t.sounds,
-                              catalogue_names({catalogue_group::sounds1, catalogue_group::sounds2}),
-                              "SOUNDS", !o.classes_only);
+                not_made += warn_unusable(
+                    t.sounds, catalogue_names({catalogue_group::sounds1, catalogue_group::sounds2}),
+                    "SOUNDS", !o.classes_only);
             if (o.sel_musics)
-                warn_unusable(t.musics, catalogue_names({catalogue_group::musics}), "MUSICS",
-                              !o.classes_only);
+                not_made += warn_unusable(t.musics, catalogue_names({catalogue_group::musics}),
+                                          "MUSICS", !o.classes_only);
             return;
         case catalogue_group::graphics:
             if (o.sel_graphics)
-                warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}), "GRAPHICS",
-                              !o.classes_only);
+                not_made += warn_unusable(t.graphics, catalogue_names({catalogue_group::graphics}),
+                                          "GRAPHICS", !o.classes_only);
             return;
         case catalogue_group::midi:
         case catalogue_group::sounds1:
@@ -208,7 +212,7 @@ void warn_after(build& b, catalogue_group g) {
 void other_lump_step(build& b, const std::vector<std::string>& names) {
     int32_t origin = b.entries();
     for (const std::string& name : names) {
-        import_catalogue_lump(b, catalogue_group::lumps, name);
+        b.count(import_catalogue_lump(b, catalogue_group::lumps, name));
         print_progress("Inserted %-3d OTHER LUMPS: %8s\r", b.entries() - origin, name);
     }
     if (int32_t grown = b.entries() - origin)
@@ -227,7 +231,7 @@ void catalogue_step(build& b, catalogue_group g) {
         bool own_lines = g == catalogue_group::midi;
         walk_catalogue_group(
             g, b.out.dir(), t.progress, t.summary, blanks,
-            [&](const char* name) { import_catalogue_lump(b, g, name); },
+            [&](const char* name) { b.count(import_catalogue_lump(b, g, name)); },
             own_lines ? std::span<const std::string>() : std::span<const std::string>(more));
         if (own_lines) other_lump_step(b, more);
     }
@@ -248,12 +252,14 @@ void level_step(build& b) {
     }
     int32_t levels = 0;
     for (const std::string& name : names) {
-        if (import_level(table, b.out, name, level_files)) ++levels;
+        import_result made = import_level(table, b.out, name, level_files);
+        b.count(made);
+        if (made == import_result::made) ++levels;
         if (levels > 0) print_progress("Inserted %-2d LEVELS: %5s\r", levels, name);
     }
     if (levels > 0) print_message("Info: Inserted %-2d LEVELS  %s\n", levels, level_blanks);
     std::vector<std::string_view> usable(names.begin(), names.end());
-    warn_unusable(table, usable, "LEVELS");
+    b.c.not_made += warn_unusable(table, usable, "LEVELS");
 }
 
 // The texture set is assembled from the textures and patches lines even when
@@ -351,6 +357,7 @@ void picture_step(build& b, namespace_kind kind, const std::vector<picture_item>
         std::optional<std::vector<unsigned char>> lump;
         if (job) lump = pictures.take(*job);
         if (lump) b.out.write_lump(item.name, *lump);
+        if (job && !lump) ++b.c.not_made;
         if (lump || texts.progress_each_item)
             print_progress(texts.progress, b.entries() - origin, item.name);
     }
@@ -383,10 +390,15 @@ std::string patch_file(const build& b, const std::string& name) {
 }
 
 std::optional<picture_job> patch_job(const build& b, const std::string& name) {
+    std::string file = patch_file(b, name);
     return picture_job{
-        patch_file(b, name),
-        [name](const image_file& image) -> std::optional<std::vector<unsigned char>> {
+        file, [name, file](const image_file& image) -> std::optional<std::vector<unsigned char>> {
             // A missing picture is expected from the base WAD of the merge.
+            if (image.file != file_state::read) {
+                print_message("Warning: %s not supplied as .BMP, must be base resource\n",
+                              file.c_str());
+                return std::nullopt;
+            }
             if (image.block.stride <= 0) return std::nullopt;
             picture p;
             if (!encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, name))

@@ -2,6 +2,8 @@
 // fonts, and the nine resource tables the reader fills and the build reads.
 #pragma once
 
+#include <cstdint>
+
 #include "common/options.h"
 #include "compiler/res_tables.h"
 #include "picture/fonts.h"
@@ -12,6 +14,10 @@ struct compile_state {
     const options& opts;
     const sign_fonts& fonts;
     res_tables tables;
+    // The resources the build left out, each with a warning: a file missing
+    // or unusable, a name its section can't use.  Counted once a resource,
+    // however many lines it drew.
+    int32_t not_made = 0;
 };
 
 }  // namespace tav

@@ -147,6 +147,7 @@ void compile_control_file(run_state& run, const std::string& control_name,
     }
     print_message("Info: Control lines read sucessfully: %d\n", res_entry_count(c.tables));
     build_wad(c, wad_name);
+    run.resources_not_made += c.not_made;
     print_message("Info: Control file converted to wad: %s\n", wad_name.c_str());
     if (run.opts.verbose) dump_res_tables(stdout, c.tables);
 }

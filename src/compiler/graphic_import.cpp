@@ -41,33 +41,58 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
     write_bmp(block, sign_bmp_name(tag, name, path));
 }
 
+namespace {
+
+// The picture job of a table entry: its file, the first of the files tried
+// that exists; the warning when it could not be read; and, when it could,
+// what `make` makes of the block, once a damaged file's reason has drawn
+// "Warning: %s not made".
+template <class Make>
+picture_job entry_job(const res_entry& e, const std::string& lump, const resource_class& files,
+                      Make make) {
+    std::vector<std::string> tried = picture_files_tried(e.path, files, lump);
+    picture_job job;
+    job.file = first_existing_file(tried);
+    job.make = [files, lump, tried = std::move(tried), file = job.file,
+                make](const image_file& image) -> std::optional<std::vector<unsigned char>> {
+        if (image.file != file_state::read) {
+            bool unreadable = image.file == file_state::unreadable;
+            warn_not_found(files, lump, tried, unreadable ? file : std::string_view());
+            return std::nullopt;
+        }
+        if (image.block.stride <= 0) {
+            print_message("Warning: %s not made\n", file.c_str());
+            return std::nullopt;
+        }
+        return make(image, file);
+    };
+    return job;
+}
+
+}  // namespace
+
 std::optional<picture_job> picture_import_job(const res_table& table, std::string_view name,
                                               const resource_class& files, bool auto_offsets) {
     const std::string lump = upper_case(name);
     const res_entry* entry = find_import_entry(table, lump);
     if (!entry) return std::nullopt;
     const res_entry& e = *entry;
-    picture_job job;
-    job.file = picture_resource_file(e.path, files, lump);
-    job.make = [file = job.file, lump_name = lump, left = e.num1, top = e.num2,
-                written = !e.num1_text.empty(), auto_offsets](
-                   const image_file& image) -> std::optional<std::vector<unsigned char>> {
-        if (image.block.stride <= 0) {
-            print_message("Warning: %s not made\n", file.c_str());
-            return std::nullopt;
-        }
-        int32_t x = left, y = top;
-        // A PNG's grAb offsets count when the line writes no numbers: even
-        // 0 0 written on the line wins.
-        if (!auto_offsets && !written && image.has_offsets) {
-            x = image.left;
-            y = image.top;
-        }
-        picture p;
-        if (!encode_picture(image.block, x, y, auto_offsets, p, lump_name)) return std::nullopt;
-        return picture_lump(p);
-    };
-    return job;
+    return entry_job(
+        e, lump, files,
+        [lump, left = e.num1, top = e.num2, written = !e.num1_text.empty(), auto_offsets](
+            const image_file& image,
+            const std::string&) -> std::optional<std::vector<unsigned char>> {
+            int32_t x = left, y = top;
+            // A PNG's grAb offsets count when the line writes no numbers: even
+            // 0 0 written on the line wins.
+            if (!auto_offsets && !written && image.has_offsets) {
+                x = image.left;
+                y = image.top;
+            }
+            picture p;
+            if (!encode_picture(image.block, x, y, auto_offsets, p, lump)) return std::nullopt;
+            return picture_lump(p);
+        });
 }
 
 std::optional<picture_job> sprite_import_job(const res_table& table, std::string_view name,
@@ -88,49 +113,47 @@ std::optional<picture_job> flat_import_job(const res_table& table, std::string_v
     const std::string lump = upper_case(name);
     const res_entry* e = find_import_entry(table, lump);
     if (!e) return std::nullopt;
-    picture_job job;
-    job.file = picture_resource_file(e->path, files, lump);
-    job.make =
-        [file = job.file](const image_file& image) -> std::optional<std::vector<unsigned char>> {
-        const pixel_block& block = image.block;
-        if (block.stride <= 0) {
-            print_message("Warning: %s not made\n", file.c_str());
-            return std::nullopt;
-        }
-        if (block.width != flat_side || block.height != flat_side) {
-            print_message("Warning: %s is %d x %d, a flat must be 64 x 64\n", file.c_str(),
-                          block.width, block.height);
-            return std::nullopt;
-        }
-        std::vector<unsigned char> flat;
-        flat.reserve(flat_side * flat_side);
-        for (int y = 0; y < flat_side; ++y) {
-            auto row = block.pixels.begin() + static_cast<std::ptrdiff_t>(y) * block.stride;
-            flat.insert(flat.end(), row, row + flat_side);
-        }
-        return flat;
-    };
-    return job;
+    return entry_job(*e, lump, files,
+                     [](const image_file& image,
+                        const std::string& file) -> std::optional<std::vector<unsigned char>> {
+                         const pixel_block& block = image.block;
+                         if (block.width != flat_side || block.height != flat_side) {
+                             print_message("Warning: %s is %d x %d, a flat must be 64 x 64\n",
+                                           file.c_str(), block.width, block.height);
+                             return std::nullopt;
+                         }
+                         std::vector<unsigned char> flat;
+                         flat.reserve(flat_side * flat_side);
+                         for (int y = 0; y < flat_side; ++y) {
+                             auto row = block.pixels.begin() +
+                                        static_cast<std::ptrdiff_t>(y) * block.stride;
+                             flat.insert(flat.end(), row, row + flat_side);
+                         }
+                         return flat;
+                     });
 }
 
 namespace {
 
-void import_job(wad_writer& out, std::string_view name, const std::optional<picture_job>& job) {
-    if (!job) return;
-    if (std::optional<std::vector<unsigned char>> lump = run_picture_job(*job))
-        out.write_lump(name, *lump);  // the directory stores the name in upper case
+import_result import_job(wad_writer& out, std::string_view name,
+                         const std::optional<picture_job>& job) {
+    if (!job) return import_result::none;
+    std::optional<std::vector<unsigned char>> lump = run_picture_job(*job);
+    if (!lump) return import_result::not_made;
+    out.write_lump(name, *lump);  // the directory stores the name in upper case
+    return import_result::made;
 }
 
 }  // namespace
 
-void import_picture(const res_table& table, wad_writer& out, std::string_view name,
-                    const resource_class& files, bool auto_offsets) {
-    import_job(out, name, picture_import_job(table, name, files, auto_offsets));
+import_result import_picture(const res_table& table, wad_writer& out, std::string_view name,
+                             const resource_class& files, bool auto_offsets) {
+    return import_job(out, name, picture_import_job(table, name, files, auto_offsets));
 }
 
-void import_flat(const res_table& table, wad_writer& out, std::string_view name,
-                 const resource_class& files) {
-    import_job(out, name, flat_import_job(table, name, files));
+import_result import_flat(const res_table& table, wad_writer& out, std::string_view name,
+                          const resource_class& files) {
+    return import_job(out, name, flat_import_job(table, name, files));
 }
 
 }  // namespace tav

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/options.h"
+#include "compiler/importers.h"
 #include "compiler/res_tables.h"
 #include "picture/fonts.h"
 #include "picture/picture_queue.h"
@@ -31,7 +32,9 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
 
 // The job of importing `name` (taken in upper case) as a picture or a flat:
 // its picture file and how its lump is made, with the warnings of a picture
-// not made; nothing when the table lacks the name.
+// not made; nothing when the table lacks the name.  A picture file that is
+// not there names the class and every file tried (warn_not_found in
+// compiler/importers.h).
 std::optional<picture_job> picture_import_job(const res_table& table, std::string_view name,
                                               const resource_class& files, bool auto_offsets);
 // A sprite's job warns, once its picture is made, when the name is no
@@ -44,11 +47,11 @@ std::optional<picture_job> flat_import_job(const res_table& table, std::string_v
 // Appends the picture of the BMP file of `name`, with the entry's num1 and
 // num2 as its left and top offsets (a PNG's grAb offsets when the line wrote
 // no numbers), or with auto_offsets those of a wall patch.
-void import_picture(const res_table& table, wad_writer& out, std::string_view name,
-                    const resource_class& files, bool auto_offsets);
+import_result import_picture(const res_table& table, wad_writer& out, std::string_view name,
+                             const resource_class& files, bool auto_offsets);
 
 // Appends the 64 x 64 block of the BMP file of `name` as a flat of 4096 bytes.
-void import_flat(const res_table& table, wad_writer& out, std::string_view name,
-                 const resource_class& files);
+import_result import_flat(const res_table& table, wad_writer& out, std::string_view name,
+                          const resource_class& files);
 
 }  // namespace tav

@@ -179,37 +179,85 @@ TEST(import_picture, adds_nothing_for_a_missing_or_unusable_bmp) {
     struct {
         const char* what;
         const char* table_name;
+        const char* entry_path;
         std::optional<std::string> file;       // SPRITES/TROOA1.BMP
         bool directory;                        // SPRITES/TROOA1.BMP is a directory
         const char* printed;                   // exactly, when given
         std::vector<std::string> line_starts;  // else: how each line printed begins
-        int left = 0;                          // the line's left offset
+        import_result result;
+        int left = 0;  // the line's left offset
     } cases[] = {
         {"missing",
          "TROOA1",
+         "",
          std::nullopt,
          false,
-         "Warning: SPRITES\\TROOA1.BMP not supplied as .BMP, must be base resource\n"
-         "Warning: SPRITES\\TROOA1.BMP not made\n",
-         {}},
-        {"not in the table", "TROOA2", bmp_file(2, 2, test_image(2, 2)), false, "", {}},
-        {"no BMP", "TROOA1", "GIF89a", false, nullptr, {refused, not_made}},
-        {"a directory", "TROOA1", std::nullopt, true, nullptr, {refused, not_made}},
+         "Warning: sprite TROOA1: found neither SPRITES\\TROOA1.BMP nor SPRITES\\TROOA1.PNG; not "
+         "made\n",
+         {},
+         import_result::not_made},
+        {"missing in a directory of the line",
+         "TROOA1",
+         "SPRITES",
+         std::nullopt,
+         false,
+         "Warning: sprite TROOA1: found neither SPRITES\\TROOA1.BMP nor SPRITES\\TROOA1.PNG; not "
+         "made\n",
+         {},
+         import_result::not_made},
+        {"a file of the line missing",
+         "TROOA1",
+         "ART\\IMP.BMP",
+         bmp_file(2, 2, test_image(2, 2)),
+         false,
+         "Warning: sprite TROOA1: found no ART\\IMP.BMP; not made\n",
+         {},
+         import_result::not_made},
+        {"not in the table",
+         "TROOA2",
+         "",
+         bmp_file(2, 2, test_image(2, 2)),
+         false,
+         "",
+         {},
+         import_result::none},
+        {"no BMP",
+         "TROOA1",
+         "",
+         "GIF89a",
+         false,
+         nullptr,
+         {refused, not_made},
+         import_result::not_made},
+        {"a directory",
+         "TROOA1",
+         "",
+         std::nullopt,
+         true,
+         "Warning: sprite TROOA1: can't read SPRITES\\TROOA1.BMP; not made\n",
+         {},
+         import_result::not_made},
         {"offsets a picture can't hold",
          "TROOA1",
+         "",
          bmp_file(1, 256, test_image(1, 256)),
          false,
          nullptr,
          {"Warning: TROOA1 "},
+         import_result::not_made,
          40000},
     };
     for (auto& c : cases) {
         work_dir w;
         if (c.file) w.put("SPRITES/TROOA1.BMP", *c.file);
         if (c.directory) fs::create_directories(w.dir / "SPRITES" / "TROOA1.BMP");
-        res_table t = table_of(c.table_name, "", c.left);
+        fs::create_directories(w.dir / "SPRITES");
+        res_table t = table_of(c.table_name, c.entry_path, c.left);
         std::string name = "TROOA1";
-        compiled r = import_sprite(t, name);
+        import_result result = import_result::made;
+        compiled r = compile(
+            [&](wad_writer& out) { result = import_picture(t, out, name, sprite_files, false); });
+        EXPECT_EQ(result, c.result) << c.what;
         if (c.printed) {
             EXPECT_EQ(r.out, c.printed) << c.what;
         } else {
@@ -264,10 +312,12 @@ TEST(import_flat, adds_nothing_for_a_bmp_of_another_size_or_none) {
     work_dir w;
     res_table t = table_of("FLOOR0_1");
     std::string name = "FLOOR0_1";
-    compiled r = import_floor(t, name);
+    import_result result = import_result::made;
+    compiled r = compile([&](wad_writer& out) { result = import_flat(t, out, name, flat_files); });
     EXPECT_EQ(r.out,
-              "Warning: FLATS\\FLOOR0_1.BMP not supplied as .BMP, must be base resource\n"
-              "Warning: FLATS\\FLOOR0_1.BMP not made\n");
+              "Warning: flat FLOOR0_1: found neither FLATS\\FLOOR0_1.BMP nor FLATS\\FLOOR0_1.PNG; "
+              "not made\n");
+    EXPECT_EQ(result, import_result::not_made);
     EXPECT_TRUE(r.wad.entries.empty());
 }
 

@@ -24,23 +24,36 @@ const res_entry* find_import_entry(const res_table& table, std::string_view name
     return found < 0 ? nullptr : &table.entries[static_cast<std::size_t>(found)];
 }
 
+void warn_not_found(const resource_class& files, std::string_view name,
+                    const std::vector<std::string>& tried, std::string_view unreadable) {
+    std::string what;
+    if (!unreadable.empty()) {
+        what = "can't read " + std::string(unreadable);
+    } else {
+        what = tried.size() == 1 ? "found no " : "found neither ";
+        for (std::size_t i = 0; i < tried.size(); ++i) what += (i ? " nor " : "") + tried[i];
+    }
+    print_message("Warning: %.*s %.*s: %s; not made\n", static_cast<int>(files.word.size()),
+                  files.word.data(), static_cast<int>(name.size()), name.data(), what.c_str());
+}
+
 namespace {
 
 // The upper-cased name's resource file and its bytes; nothing when the table
-// lacks the name, or (with "Warning: %s not made") when the file can't be read.
+// lacks the name, or (with the warning of warn_not_found) when the file
+// can't be read.
 struct resource_bytes {
     std::string file_name;
     std::vector<unsigned char> data;
 };
 
-std::optional<resource_bytes> read_entry_file(const res_table& table, const std::string& name,
+std::optional<resource_bytes> read_entry_file(const res_entry& e, const std::string& name,
                                               const resource_class& files) {
-    const res_entry* e = find_import_entry(table, name);
-    if (!e) return std::nullopt;
-    resource_bytes r{resource_file(e->path, files, name), {}};
+    resource_bytes r{resource_file(e.path, files, name), {}};
     std::optional<std::vector<unsigned char>> data = host::read_file(r.file_name);
     if (!data) {
-        print_message("Warning: %s not made\n", r.file_name.c_str());
+        bool exists = host::file_exists(r.file_name);
+        warn_not_found(files, name, {r.file_name}, exists ? r.file_name : std::string_view());
         return std::nullopt;
     }
     r.data = std::move(*data);
@@ -49,31 +62,44 @@ std::optional<resource_bytes> read_entry_file(const res_table& table, const std:
 
 }  // namespace
 
-void import_raw_lump(const res_table& table, wad_writer& out, std::string_view name,
-                     const resource_class& files) {
+import_result import_raw_lump(const res_table& table, wad_writer& out, std::string_view name,
+                              const resource_class& files) {
     const std::string lump = upper_case(name);
-    std::optional<resource_bytes> r = read_entry_file(table, lump, files);
-    if (r && !r->data.empty()) out.write_lump(lump, r->data);
+    const res_entry* e = find_import_entry(table, lump);
+    if (!e) return import_result::none;
+    std::optional<resource_bytes> r = read_entry_file(*e, lump, files);
+    if (!r) return import_result::not_made;
+    if (r->data.empty()) return import_result::none;
+    out.write_lump(lump, r->data);
+    return import_result::made;
 }
 
-void import_wav_sound(const res_table& table, wad_writer& out, std::string_view name,
-                      const resource_class& files) {
+import_result import_wav_sound(const res_table& table, wad_writer& out, std::string_view name,
+                               const resource_class& files) {
     const std::string lump = upper_case(name);
-    std::optional<resource_bytes> r = read_entry_file(table, lump, files);
-    if (!r) return;
+    const res_entry* e = find_import_entry(table, lump);
+    if (!e) return import_result::none;
+    std::optional<resource_bytes> r = read_entry_file(*e, lump, files);
+    if (!r) return import_result::not_made;
     std::optional<std::vector<unsigned char>> sound =
         wave_to_sound_lump(r->data, r->file_name, lump);
-    if (sound) out.write_lump(lump, *sound);
+    if (!sound) return import_result::not_made;
+    out.write_lump(lump, *sound);
+    return import_result::made;
 }
 
-bool import_level(const res_table& table, wad_writer& out, std::string_view name,
-                  const resource_class& files) {
+import_result import_level(const res_table& table, wad_writer& out, std::string_view name,
+                           const resource_class& files) {
     const std::string level = upper_case(name);
     const res_entry* e = find_import_entry(table, level);
-    if (!e) return false;
+    if (!e) return import_result::none;
     wad_file in;
     in.name = resource_file(e->path, files, level);
     in.file = host::open_read(in.name);
+    if (!in.file && !host::file_exists(in.name)) {
+        warn_not_found(files, level, {in.name});
+        return import_result::not_made;
+    }
     if (!in.file) level_fatal("Fatal: Can't open level: %s\n", in.name);
     dir_init(in.dir);
     // The header's ident is not examined: any file with a directory will do.
@@ -88,7 +114,7 @@ bool import_level(const res_table& table, wad_writer& out, std::string_view name
     scan_wad(in.dir, scan, /*verbose=*/false);
     if (scan.levels.empty()) {
         print_message("Warning: %s holds no level; %s not made\n", in.name.c_str(), level.c_str());
-        return false;
+        return import_result::not_made;
     }
     const level_range& first = scan.levels.front();
     for (int32_t i = 0; i < first.start; ++i)
@@ -98,7 +124,7 @@ bool import_level(const res_table& table, wad_writer& out, std::string_view name
     for (int32_t i = first.start + 1; i <= first.end; ++i) out.copy_lump(in, i);
     for (int32_t i = first.gl.start; !first.gl.empty() && i <= first.gl.end; ++i)
         out.copy_lump(in, i, i == first.gl.start ? gl_marker_name(level) : std::string());
-    return true;
+    return import_result::made;
 }
 
 }  // namespace tav

@@ -88,15 +88,18 @@ TEST(import_raw_lump, adds_nothing_for_an_empty_missing_or_unlisted_resource) {
         const char* entry_path;
         std::optional<std::string> file;  // LUMPS/PLAYPAL.LMP
         const char* printed;
+        import_result result;
         bool directory = false;  // LUMPS/PLAYPAL.LMP is a directory
     } cases[] = {
-        {"empty file", "PLAYPAL", "", "", ""},
-        {"missing file", "PLAYPAL", "", std::nullopt, "Warning: LUMPS\\PLAYPAL.LMP not made\n"},
+        {"empty file", "PLAYPAL", "", "", "", import_result::none},
+        {"missing file", "PLAYPAL", "", std::nullopt,
+         "Warning: lump PLAYPAL: found no LUMPS\\PLAYPAL.LMP; not made\n", import_result::not_made},
         {"missing file of a path", "PLAYPAL", "ART\\PAL.LMP", bytes7,
-         "Warning: ART\\PAL.LMP not made\n"},
-        {"name not in the table", "COLORMAP", "", bytes7, ""},
-        {"a directory", "PLAYPAL", "", std::nullopt, "Warning: LUMPS\\PLAYPAL.LMP not made\n",
-         true},
+         "Warning: lump PLAYPAL: found no ART\\PAL.LMP; not made\n", import_result::not_made},
+        {"name not in the table", "COLORMAP", "", bytes7, "", import_result::none},
+        {"a directory", "PLAYPAL", "", std::nullopt,
+         "Warning: lump PLAYPAL: can't read LUMPS\\PLAYPAL.LMP; not made\n",
+         import_result::not_made, true},
     };
     for (auto& c : cases) {
         work_dir w;
@@ -104,10 +107,39 @@ TEST(import_raw_lump, adds_nothing_for_an_empty_missing_or_unlisted_resource) {
         if (c.directory) fs::create_directories(w.dir / "LUMPS" / "PLAYPAL.LMP");
         res_table t = table_of(c.table_name, c.entry_path);
         std::string name = "PLAYPAL";
-        compiled r =
-            compile([&](wad_writer& out) { import_raw_lump(t, out, name, raw_lump_files); });
+        import_result result = import_result::made;
+        compiled r = compile(
+            [&](wad_writer& out) { result = import_raw_lump(t, out, name, raw_lump_files); });
         EXPECT_EQ(r.out, c.printed) << c.what;
+        EXPECT_EQ(result, c.result) << c.what;
         EXPECT_TRUE(r.wad.entries.empty()) << c.what;
+    }
+}
+
+// Each class names itself and the file it looked for.
+TEST(import_raw_lump, a_missing_file_names_the_class_and_the_file) {
+    struct {
+        const resource_class& files;
+        const char* name;
+        const char* printed;
+    } cases[] = {
+        {raw_lump_files, "genmidi",
+         "Warning: lump GENMIDI: found no LUMPS\\GENMIDI.LMP; not made\n"},
+        {pc_sound_files, "DPPISTOL",
+         "Warning: sound DPPISTOL: found no SOUNDS\\DPPISTOL.TXT; not made\n"},
+        {music_files, "D_RUNNIN",
+         "Warning: music D_RUNNIN: found no MUSICS\\D_RUNNIN.MUS; not made\n"},
+        {raw_lump_files, "VILE[1", "Warning: lump VILE[1: found no LUMPS\\VILE@1.LMP; not made\n"},
+    };
+    for (auto& c : cases) {
+        work_dir w;
+        res_table t = table_of(c.name);
+        import_result result = import_result::made;
+        compiled r =
+            compile([&](wad_writer& out) { result = import_raw_lump(t, out, c.name, c.files); });
+        EXPECT_EQ(r.out, c.printed) << c.name;
+        EXPECT_EQ(result, import_result::not_made) << c.name;
+        EXPECT_TRUE(r.wad.entries.empty()) << c.name;
     }
 }
 
@@ -157,7 +189,8 @@ TEST(import_wav_sound, adds_nothing_for_a_missing_file_or_one_without_samples) {
         std::optional<std::string> file;
         const char* printed;
     } cases[] = {
-        {"missing file", std::nullopt, "Warning: SOUNDS\\DSPISTOL.WAV not made\n"},
+        {"missing file", std::nullopt,
+         "Warning: sound DSPISTOL: found no SOUNDS\\DSPISTOL.WAV; not made\n"},
         // The lump's name, not the file's.
         {"no samples", wave_file(""),
          "Error: wave DSPISTOL has negative number of samples, skipping\n"},
@@ -167,8 +200,11 @@ TEST(import_wav_sound, adds_nothing_for_a_missing_file_or_one_without_samples) {
         if (c.file) w.put("SOUNDS/DSPISTOL.WAV", *c.file);
         res_table t = table_of("DSPISTOL");
         std::string name = "DSPISTOL";
-        compiled r = compile([&](wad_writer& out) { import_wav_sound(t, out, name, sound_files); });
+        import_result result = import_result::made;
+        compiled r =
+            compile([&](wad_writer& out) { result = import_wav_sound(t, out, name, sound_files); });
         EXPECT_EQ(r.out, c.printed) << c.what;
+        EXPECT_EQ(result, import_result::not_made) << c.what;
         EXPECT_TRUE(r.wad.entries.empty()) << c.what;
     }
 }
@@ -314,16 +350,33 @@ TEST(import_level, adds_nothing_for_a_name_not_in_the_table) {
     EXPECT_TRUE(r.wad.entries.empty());
 }
 
-TEST(import_level, warns_about_a_wad_without_a_level) {
-    work_dir w;
-    w.put("LEVELS/MAP05.WAD", wadtest::wad_bytes({{"THINGS", "abc"}, {"PLAYPAL", "pal"}}));
-    res_table t = table_of("MAP05");
-    std::string name = "MAP05";
-    compiled r = compile([&](wad_writer& out) { import_level(t, out, name, level_files); });
-    EXPECT_EQ(r.out.rfind("Warning: ", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("LEVELS\\MAP05.WAD"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
-    EXPECT_TRUE(r.wad.entries.empty());
+TEST(import_level, warns_about_a_missing_wad_or_one_without_a_level) {
+    struct {
+        const char* what;
+        const char* entry_path;
+        std::optional<std::string> file;  // LEVELS/MAP05.WAD
+        const char* printed;
+    } cases[] = {
+        {"no level in it", "", wadtest::wad_bytes({{"THINGS", "abc"}, {"PLAYPAL", "pal"}}),
+         "Warning: LEVELS\\MAP05.WAD holds no level; MAP05 not made\n"},
+        {"missing", "", std::nullopt,
+         "Warning: level MAP05: found no LEVELS\\MAP05.WAD; not made\n"},
+        {"missing file of a path", "MAPS\\FIVE.WAD",
+         wadtest::wad_bytes(wadtest::level_lumps("E1M1", 'a')),
+         "Warning: level MAP05: found no MAPS\\FIVE.WAD; not made\n"},
+    };
+    for (auto& c : cases) {
+        work_dir w;
+        if (c.file) w.put("LEVELS/MAP05.WAD", *c.file);
+        res_table t = table_of("MAP05", c.entry_path);
+        std::string name = "map05";
+        import_result result = import_result::made;
+        compiled r =
+            compile([&](wad_writer& out) { result = import_level(t, out, name, level_files); });
+        EXPECT_EQ(r.out, c.printed) << c.what;
+        EXPECT_EQ(result, import_result::not_made) << c.what;
+        EXPECT_TRUE(r.wad.entries.empty()) << c.what;
+    }
 }
 
 void set32(std::string& bytes, std::size_t at, int32_t v) {
@@ -342,7 +395,7 @@ std::string with_entry(const std::vector<wadtest::lump>& lumps, std::size_t inde
     return bytes;
 }
 
-TEST(import_level, ends_the_run_on_a_missing_or_damaged_level_wad) {
+TEST(import_level, ends_the_run_on_a_damaged_level_wad) {
     std::string far_directory = wadtest::wad_bytes(wadtest::level_lumps("E1M1", 'a'));
     set32(far_directory, 8, 100000);
     std::string too_many = wadtest::wad_bytes({{"E1M1", ""}, {"THINGS", "abc"}});
@@ -351,18 +404,16 @@ TEST(import_level, ends_the_run_on_a_missing_or_damaged_level_wad) {
     struct {
         const char* what;
         std::optional<std::string> file;
-        const char* printed;     // exactly, when given
         bool directory = false;  // LEVELS/MAP05.WAD is a directory
     } cases[] = {
-        {"missing", std::nullopt, "Fatal: Can't open level: LEVELS\\MAP05.WAD\n"},
-        {"directory outside the file", far_directory, nullptr},
-        {"more entries than the file holds", too_many, nullptr},
-        {"lump outside the file", with_entry(small, 1, 100000, 3), nullptr},
-        {"lump running past the end", with_entry(small, 2, 12, 1000), nullptr},
-        {"negative length", with_entry(small, 1, 12, -5), nullptr},
-        {"shorter than a header", std::string("PWAD\1\0", 6), nullptr},
-        {"empty", std::string(), nullptr},
-        {"a directory", std::nullopt, nullptr, true},
+        {"directory outside the file", far_directory},
+        {"more entries than the file holds", too_many},
+        {"lump outside the file", with_entry(small, 1, 100000, 3)},
+        {"lump running past the end", with_entry(small, 2, 12, 1000)},
+        {"negative length", with_entry(small, 1, 12, -5)},
+        {"shorter than a header", std::string("PWAD\1\0", 6)},
+        {"empty", std::string()},
+        {"a directory", std::nullopt, true},
     };
     for (auto& c : cases) {
         work_dir w;
@@ -377,16 +428,11 @@ TEST(import_level, ends_the_run_on_a_missing_or_damaged_level_wad) {
             import_level(t, wad, name, level_files);
             wad.finish(false);
         });
-        if (c.printed) {
-            EXPECT_EQ(out, c.printed) << c.what;
-        } else {
-            EXPECT_EQ(out.rfind("Fatal: ", 0), 0u) << c.what << ": " << out;
-            EXPECT_NE(out.find("LEVELS\\MAP05.WAD"), std::string::npos) << c.what << ": " << out;
-            EXPECT_EQ(out.find('\n'), out.size() - 1) << c.what << ": " << out;
-        }
+        EXPECT_EQ(out.rfind("Fatal: ", 0), 0u) << c.what << ": " << out;
+        EXPECT_NE(out.find("LEVELS\\MAP05.WAD"), std::string::npos) << c.what << ": " << out;
+        EXPECT_EQ(out.find('\n'), out.size() - 1) << c.what << ": " << out;
         EXPECT_EQ(read_file(w.dir / "OUT.WAD"), "older") << c.what;
-        std::set<std::string> left = {"OUT.WAD"};
-        if (c.file || c.directory) left.insert("LEVELS");
+        std::set<std::string> left = {"OUT.WAD", "LEVELS"};
         EXPECT_EQ(w.dir.files(), left) << c.what;
     }
 }

@@ -11,9 +11,9 @@ namespace tav {
 image_file read_image(std::string_view path) {
     std::optional<std::vector<unsigned char>> file = host::read_file(path);
     if (!file) {
-        print_message("Warning: %.*s not supplied as .BMP, must be base resource\n",
-                      static_cast<int>(path.size()), path.data());
-        return {};
+        image_file none;
+        none.file = host::file_exists(path) ? file_state::unreadable : file_state::not_found;
+        return none;
     }
     return decode_image(*file, path);
 }

@@ -22,16 +22,25 @@ namespace tav {
 // game is that large, and a small compressed file can claim any size.
 inline constexpr std::size_t max_decoded_bytes = std::size_t{256} << 20;
 
+// Whether a picture file was there to be read.
+enum class file_state {
+    read,        // its bytes were read, whether or not they make a picture
+    not_found,   // no such file
+    unreadable,  // it exists but won't open or read (a directory, no permission)
+};
+
 struct image_file {
-    pixel_block block;         // stride 0 when the file gave no picture (a warning was printed)
+    pixel_block block;  // stride 0 when the file gave no picture
+    file_state file = file_state::read;
     bool has_offsets = false;  // a PNG grAb chunk: the picture's left and top offsets
     int32_t left = 0;
     int32_t top = 0;
 };
 
-// Reads a BMP or PNG file.  A file that won't open prints "Warning: %s not
-// supplied as .BMP, must be base resource\n"; anything else unusable one
-// warning line that names the file and the reason.
+// Reads a BMP or PNG file.  A file that can't be read prints nothing: the
+// caller knows what the picture was for, and tells it by `file`.  A file
+// read that is unusable prints one warning line that names the file and the
+// reason.
 image_file read_image(std::string_view path);
 
 // read_image of a file's bytes already read.  It touches nothing but its

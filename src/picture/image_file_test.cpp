@@ -531,12 +531,27 @@ TEST(read_image, a_file_that_is_neither_bmp_nor_png_is_refused) {
     }
 }
 
-TEST(read_image, a_missing_file_is_not_supplied) {
-    temp_dir dir;
-    const std::string path = (dir / "NONE.PNG").string();
-    read_result r = read_capturing(path);
-    EXPECT_EQ(r.out, "Warning: " + path + " not supplied as .BMP, must be base resource\n");
-    EXPECT_EQ(r.picture.block.stride, 0);
+TEST(read_image, tells_a_missing_or_unreadable_file_from_one_read_and_prints_nothing_for_it) {
+    struct {
+        const char* what;
+        const char* name;
+        file_state state;
+        bool warned;  // the file was read and its warning printed
+    } cases[] = {
+        {"no such file", "NONE.PNG", file_state::not_found, false},
+        {"a directory", "DIR.BMP", file_state::unreadable, false},
+        {"read, but no picture", "ODD.BMP", file_state::read, true},
+    };
+    for (const auto& c : cases) {
+        temp_dir dir;
+        fs::create_directory(dir / "DIR.BMP");
+        write_file(dir / "ODD.BMP", "neither");
+        read_result r = read_capturing((dir / c.name).string());
+        EXPECT_EQ(r.picture.file, c.state) << c.what;
+        EXPECT_EQ(r.picture.block.stride, 0) << c.what;
+        EXPECT_EQ(r.out.empty(), !c.warned) << c.what << ": " << r.out;
+        EXPECT_EQ(r.err, "") << c.what;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // every subsystem.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "common/options.h"
@@ -28,6 +29,7 @@ struct run_state {
     wad_writer out_wad;
     wad_tex owt;  // the merged texture set
     sign_fonts fonts;
+    int32_t resources_not_made = 0;  // by the compiles of this run, each with its warning
 };
 
 }  // namespace tav

@@ -41,18 +41,41 @@ std::string resource_file(std::string_view path, const resource_class& files,
     return std::string(path);
 }
 
-std::string picture_file(const std::string& bmp_path) {
-    if (host::file_exists(bmp_path)) return bmp_path;
+namespace {
+
+// `bmp_path`, and where PNG files are read the same name with .PNG.
+std::vector<std::string> bmp_then_png(const std::string& bmp_path) {
+    std::vector<std::string> names{bmp_path};
+#if TAV_PNG
     std::string png = bmp_path;
     set_extension(png, png_extension);
-    return host::file_exists(png) ? png : bmp_path;
+    names.push_back(std::move(png));
+#endif
+    return names;
+}
+
+}  // namespace
+
+std::string first_existing_file(const std::vector<std::string>& tried) {
+    for (const std::string& name : tried)
+        if (host::file_exists(name)) return name;
+    return tried.front();
+}
+
+std::string picture_file(const std::string& bmp_path) {
+    return first_existing_file(bmp_then_png(bmp_path));
+}
+
+std::vector<std::string> picture_files_tried(std::string_view path, const resource_class& files,
+                                             std::string_view lump_name) {
+    std::string file = resource_file(path, files, lump_name);
+    if (file == path) return {file};
+    return bmp_then_png(file);
 }
 
 std::string picture_resource_file(std::string_view path, const resource_class& files,
                                   std::string_view lump_name) {
-    std::string file = resource_file(path, files, lump_name);
-    if (file != path) file = picture_file(file);
-    return file;
+    return first_existing_file(picture_files_tried(path, files, lump_name));
 }
 
 }  // namespace tav

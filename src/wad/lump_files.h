@@ -7,28 +7,33 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tav {
 
-// Where the files of one class of resources stand by default, and how they end.
+// Where the files of one class of resources stand by default, how they end,
+// and the word the messages name a resource of the class by.
 struct resource_class {
     std::string_view folder;     // relative to the working directory
     std::string_view extension;  // with its '.'
+    std::string_view word = "lump";
 };
 
 inline constexpr std::string_view bmp_extension = ".BMP";
 inline constexpr std::string_view png_extension = ".PNG";
 inline constexpr std::string_view wad_extension = ".WAD";
 
-inline constexpr resource_class level_files{"LEVELS", wad_extension};
-inline constexpr resource_class sprite_files{"SPRITES", bmp_extension};
-inline constexpr resource_class flat_files{"FLATS", bmp_extension};
-inline constexpr resource_class patch_files{"PATCHES", bmp_extension};
-inline constexpr resource_class graphic_files{"GRAPHICS", bmp_extension};
-inline constexpr resource_class sound_files{"SOUNDS", ".WAV"};     // DS sounds, from WAVE files
-inline constexpr resource_class pc_sound_files{"SOUNDS", ".TXT"};  // DP sounds, kept as they are
-inline constexpr resource_class music_files{"MUSICS", ".MUS"};
-inline constexpr resource_class raw_lump_files{"LUMPS", ".LMP"};
+inline constexpr resource_class level_files{"LEVELS", wad_extension, "level"};
+inline constexpr resource_class sprite_files{"SPRITES", bmp_extension, "sprite"};
+inline constexpr resource_class flat_files{"FLATS", bmp_extension, "flat"};
+inline constexpr resource_class patch_files{"PATCHES", bmp_extension, "patch"};
+inline constexpr resource_class graphic_files{"GRAPHICS", bmp_extension, "graphic"};
+// DS sounds, from WAVE files
+inline constexpr resource_class sound_files{"SOUNDS", ".WAV", "sound"};
+// DP sounds, kept as they are
+inline constexpr resource_class pc_sound_files{"SOUNDS", ".TXT", "sound"};
+inline constexpr resource_class music_files{"MUSICS", ".MUS", "music"};
+inline constexpr resource_class raw_lump_files{"LUMPS", ".LMP", "lump"};
 
 // The lump name in a form usable as a DOS file name: '[' '\' ']' become
 // '@' '#' '$'; anything from a NUL on is dropped; case is kept.
@@ -51,12 +56,21 @@ std::string resource_file(std::string_view path, const resource_class& files,
                           std::string_view lump_name);
 
 // The file read for a picture looked for as `bmp_path`: that file, or the
-// same name with the extension .PNG when only that one exists.
+// same name with the extension .PNG when only that one exists (in a build
+// that reads PNG files; else always `bmp_path`).
 std::string picture_file(const std::string& bmp_path);
 
-// resource_file for a picture: by the default rule (no path, or a directory)
-// a missing NAME.BMP is looked for as NAME.PNG; a path that names a file is
-// read as it is.
+// The files a picture is looked for as, in order: by the default rule (no
+// path, or a directory) resource_file's NAME.BMP and, in a build that reads
+// PNG files, NAME.PNG; a path that names a file alone.
+std::vector<std::string> picture_files_tried(std::string_view path, const resource_class& files,
+                                             std::string_view lump_name);
+
+// The first of `tried` that exists, else the first: the file a picture is
+// read from.
+std::string first_existing_file(const std::vector<std::string>& tried);
+
+// resource_file for a picture: first_existing_file of picture_files_tried.
 std::string picture_resource_file(std::string_view path, const resource_class& files,
                                   std::string_view lump_name);
 

@@ -55,6 +55,11 @@ struct control_dir {
     }
 };
 
+// The last line of a run that left `count` resources out.
+inline std::string not_made_line(std::size_t count) {
+    return "Warning: " + std::to_string(count) + " resources were not made; see above\n";
+}
+
 // The picture lump of that name, which must be in the WAD, decoded.
 inline decoded_picture picture_of(const parsed_wad& w, const std::string& name) {
     const std::string& data = required(w, name);
