@@ -1,15 +1,21 @@
 // End-to-end tests of the resources a compile leaves out: the warning of
-// each, which names the class and every file looked for, and the count of
-// them on the run's last line.
+// each, which names the class and every file looked for; the count of them
+// on the run's last line; the exit status, with and without --strict; and
+// the status a shell sees when a signal stops a run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/control_dir.h"
@@ -216,6 +222,185 @@ TEST(missing_files, sounds_music_lumps_and_levels_name_their_class_and_file) {
          with(compiled, {"E.TXT"})},
     };
     for (const compile_case& c : cases) check(c);
+}
+
+// ---------------------------------------------------------------- exit status
+
+// A control file with three resources of different classes missing, and
+// one that is there.
+constexpr const char* three_missing =
+    "[LUMPS]\nENDOOM (E.TXT)\nPLAYPAL\n[SPRITES]\nNOPEA0\n[LEVELS]\nMAP01\n";
+
+TEST(run_status, a_run_that_left_resources_out_exits_0_or_with_strict_5_and_writes_all) {
+    struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::optional<std::string> tav_env;
+        int exit_code;
+    } cases[] = {
+        {"plain", {}, std::nullopt, 0},
+        {"--strict", {"--strict"}, std::nullopt, 5},
+        {"--strict among the options", {"/V", "--strict", "-G"}, std::nullopt, 5},
+        {"--strict in TAV", {}, "/V --strict", 5},
+        {"a misspelt --strict is only an unknown option", {"--STRICT"}, std::nullopt, 0},
+    };
+    std::string plain_wad, plain_out;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        control_dir d(three_missing);
+        d.put("E.TXT", "endoom");
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"base.wad", "c.res", "out"});
+        auto r = wadtest::run_tav(d.t.path, args, c.tav_env);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+        EXPECT_TRUE(r.out.ends_with("\n\n" + not_made_line(3))) << r.out;
+        EXPECT_EQ(d.t.files(), with(compiled, {"E.TXT"}));
+        // The output is the same however the run ends.
+        if (plain_wad.empty()) {
+            plain_wad = d.compiled_bytes();
+            plain_out = read_file(d.t / "out.WAD");
+        }
+        EXPECT_EQ(d.compiled_bytes(), plain_wad);
+        EXPECT_EQ(read_file(d.t / "out.WAD"), plain_out);
+        EXPECT_EQ(wadtest::names_of(d.wad()), (lines{"ENDOOM", "SS_START", "SS_END"}));
+    }
+}
+
+TEST(run_status, a_run_that_left_nothing_out_prints_no_count_and_exits_0_also_with_strict) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--strict"}}) {
+        control_dir d("[LUMPS]\nENDOOM (E.TXT)\n[SPRITES]\nNOPEA0 (P.BMP)\n");
+        d.put("E.TXT", "endoom");
+        d.put("P.BMP", bmp_file(3, 3));
+        auto r = d.run(options);
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_EQ(warnings_of(r.out), lines{}) << r.out;
+        EXPECT_EQ(d.t.files(), with(compiled, {"E.TXT", "P.BMP"}));
+    }
+}
+
+TEST(run_status, the_count_adds_up_both_compiles_of_a_run) {
+    wadtest::temp_dir t;
+    write_file(t / "a.res", "[LUMPS]\nENDOOM\n");
+    write_file(t / "b.res", "[SPRITES]\nNOPEA0\n[MUSICS]\nD_RUNNIN\n");
+    auto r = wadtest::run_tav(t.path, {"--strict", "a.res", "b.res", "out"});
+    EXPECT_EQ(r.exit_code, 5) << r.out;
+    EXPECT_EQ(warnings_of(r.out),
+              (lines{"Warning: lump ENDOOM: found no LUMPS\\ENDOOM.LMP; not made\n",
+                     "Warning: music D_RUNNIN: found no MUSICS\\D_RUNNIN.MUS; not made\n",
+                     "Warning: sprite NOPEA0: found neither SPRITES\\NOPEA0.BMP nor "
+                     "SPRITES\\NOPEA0.PNG; not made\n",
+                     not_made_line(3)}))
+        << r.out;
+    EXPECT_EQ(t.files(), (files{"a.res", "b.res", "a.WAD", "b.WAD", "out.WAD"}));
+}
+
+TEST(run_status, an_error_ends_the_run_with_its_own_code_and_no_count) {
+    struct {
+        const char* what;
+        const char* control;
+        bool damaged_level;  // L.WAD, too short for a WAD
+        int exit_code;
+        const char* message;
+        files left;
+    } cases[] = {
+        {"a control-file error",
+         "[SPRITES]\nNOPEA0\n[LUMPS]\nTOOLONGNAME\n",
+         false,
+         1,
+         "Error: Resource name longer than 8 in line #4 of c.res\n",
+         {"base.wad", "c.res"}},
+        {"a damaged level WAD",
+         "[SPRITES]\nNOPEA0\n[LEVELS]\nMAP01 (L.WAD)\n",
+         true,
+         1,
+         "Fatal: Can't read level: L.WAD is too short for a WAD header\n",
+         {"base.wad", "c.res", "L.WAD"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        control_dir d(c.control);
+        if (c.damaged_level) d.put("L.WAD", "PWAD");
+        auto r = d.run({"--strict"});
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+        EXPECT_TRUE(contains(r.out, c.message)) << r.out;
+        EXPECT_FALSE(contains(r.out, "resources were not made")) << r.out;
+        EXPECT_EQ(d.t.files(), c.left);
+    }
+}
+
+TEST(run_status, usage_and_manuals_tell_of_strict_and_exit_code_5) {
+    wadtest::temp_dir t;
+    auto usage = wadtest::run_tav(t.path, {"--help"});
+    EXPECT_TRUE(contains(usage.out,
+                         "\n --strict Exit code 5 when resources were not made (the output is "
+                         "written)\n"))
+        << usage.out;
+    const std::string source = TAV_SOURCE_DIR;
+    EXPECT_TRUE(contains(read_file(source + "/TAV.TXT"), "\n  --strict  "));
+    EXPECT_TRUE(contains(read_file(source + "/TAV.TXT"), "\n  5   "));
+    EXPECT_TRUE(contains(read_file(source + "/README.md"), "\n| 5 | "));
+    EXPECT_TRUE(contains(read_file(source + "/docs/tav.1"), "\n.B \\-\\-strict\n"));
+}
+
+// ------------------------------------------------------------------ signals
+
+// A run stopped by `sig` while it compiles, with its temporary WAD made:
+// the level WAD is a FIFO, which the test opens for writing once the compile
+// waits to read it, and writes nothing to.  The inner shell becomes tav, in
+// the foreground, so that SIGINT is not ignored; the outer shell reports the
+// status it saw.  Returns that status, or -1.
+int shell_status_when_stopped(const control_dir& d, int sig) {
+    wadtest::temp_dir aside;  // the pid and the status, out of the run's directory
+    const std::string pid_file = (aside / "pid").string();
+    const std::string status_file = (aside / "status").string();
+    const std::string fifo = (d.t / "L.WAD").string();
+    pid_t shell = fork();
+    if (shell == 0) {
+        setpgid(0, 0);
+        int null_fd = open("/dev/null", O_RDWR);
+        int status_fd = open(status_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(d.t.path.c_str()) != 0 || null_fd < 0 || status_fd < 0) _exit(126);
+        dup2(null_fd, 0);
+        dup2(null_fd, 1);
+        dup2(status_fd, 2);
+        unsetenv("TAV");
+        execl("/bin/sh", "sh", "-c",
+              "inner=$1; shift; sh -c \"$inner\" \"$@\" 2>/dev/null; echo $? >&2", "sh",
+              "echo $$ > \"$0\"; exec \"$@\"", pid_file.c_str(), TAV_BINARY, "base.wad", "c.res",
+              "out", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // A writer's open succeeds only while a reader waits in its own.
+    int writer = -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (writer < 0 && std::chrono::steady_clock::now() < deadline) {
+        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string pid = read_file(pid_file);
+    if (writer >= 0 && !pid.empty()) kill(static_cast<pid_t>(std::stol(pid)), sig);
+    if (writer < 0) kill(-shell, SIGKILL);
+    int wait_status = 0;
+    waitpid(shell, &wait_status, 0);
+    if (writer >= 0) close(writer);
+    if (writer < 0 || !WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) return -1;
+    return std::stoi(read_file(status_file));
+}
+
+TEST(signal_status, a_shell_sees_128_and_the_signal_and_no_wad_is_left) {
+    struct {
+        int sig;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.sig);
+        control_dir d("[LUMPS]\nENDOOM (E.TXT)\n[LEVELS]\nMAP01 (L.WAD)\n");
+        d.put("E.TXT", "endoom");
+        ASSERT_EQ(mkfifo((d.t / "L.WAD").c_str(), 0644), 0);
+        EXPECT_EQ(shell_status_when_stopped(d, c.sig), c.status);
+        EXPECT_EQ(d.t.files(), (files{"base.wad", "c.res", "E.TXT", "L.WAD"}));
+    }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct options {
     bool write_iwad = false;     // /I
     bool short_markers = false;  // /1, /I, /X: FF_END becomes F_END
     bool long_markers = false;   // /2: F_END becomes FF_END
+    bool strict = false;         // --strict: resources not made give exit code 5
     level_order_mode level_order = level_order_mode::replace;
     std::string level_order_file;  // /Z:file
 

@@ -17,6 +17,24 @@ bool is_option_argument(std::string_view a) {
            (a[0] == '-' || a[0] == '+' || (a[0] == '/' && !host::is_absolute_path_argument(a)));
 }
 
+// The long options: whole words, spelled out as --help is, that are neither
+// option letters nor names; "--P" is still the class letter P.
+struct long_option {
+    std::string_view word;
+    bool arg_lists::*given;
+    bool options::*field;
+};
+constexpr long_option long_options[] = {
+    {"--progress", &arg_lists::progress, &options::progress},
+    {"--strict", &arg_lists::strict, &options::strict},
+};
+
+const long_option* find_long_option(std::string_view a) {
+    for (const long_option& o : long_options)
+        if (a == o.word) return &o;
+    return nullptr;
+}
+
 // A /Z: or /D: token, whose file or folder name runs to the end of the argument.
 bool starts_named_option(std::string_view token) {
     return token.size() >= 2 &&
@@ -68,9 +86,8 @@ std::vector<std::string> collect_args(const char* env_name, int argc, const char
 arg_lists split_args(const std::vector<std::string>& args, int option_limit, int param_limit) {
     arg_lists lists;
     for (const std::string& a : args) {
-        // Spelled out whole, as a long option is; "--P" is still the class letter P.
-        if (a == "--progress") {
-            lists.progress = true;
+        if (const long_option* o = find_long_option(a)) {
+            lists.*o->given = true;
             continue;
         }
         if (is_option_argument(a)) {
@@ -210,7 +227,8 @@ void apply_general_option(options& opts, const std::string& token) {
 }  // namespace
 
 void apply_options(const arg_lists& lists, options& opts) {
-    opts.progress = opts.progress || lists.progress;
+    for (const long_option& o : long_options)
+        if (lists.*o.given) opts.*o.field = true;
     bool selection_seen = false;
     for (std::size_t i = 0; i < lists.options.size(); ++i) {
         const std::string& token = lists.options[i];

@@ -15,6 +15,7 @@ struct arg_lists {
     std::vector<bool> on;              // one per token: false for '-', true for '+' or '/'
     std::vector<std::string> params;   // the file names
     bool progress = false;             // --progress was given
+    bool strict = false;               // --strict was given
 };
 
 // Appends the tokens of `text` to `out`; runs of separator characters separate
@@ -27,8 +28,8 @@ void split_tokens(std::string_view text, std::string_view separators,
 std::vector<std::string> collect_args(const char* env_name, int argc, const char* const* argv);
 
 // Sorts `args` into option tokens with signs and parameters, and notes the
-// word --progress, which is neither.  A negative limit means no limit; going
-// past a limit ends the run with exit code 1.
+// words --progress and --strict, which are neither.  A negative limit means
+// no limit; going past a limit ends the run with exit code 1.
 arg_lists split_args(const std::vector<std::string>& args, int option_limit, int param_limit);
 
 // Applies the option tokens in order to `opts`.

@@ -195,6 +195,41 @@ TEST(apply_options, level_order) {
     }
 }
 
+// --strict is one whole word, as --help is; anything else after "--" is
+// option letters as before.
+TEST(apply_options, strict_is_the_exact_word_only) {
+    struct {
+        std::vector<std::string> args;
+        bool strict;
+        const char* printed;
+    } cases[] = {
+        {{"--strict"}, true, ""},
+        {{"/V", "--strict", "+S"}, true, ""},
+        {{}, false, ""},
+        {{"--STRICT"}, false, "Warning: command line option: STRICT not understood\n"},
+        {{"-strict"}, false, "Warning: command line option: strict not understood\n"},
+        {{"--stricter"}, false, "Warning: command line option: stricter not understood\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        options o = options_of(c.args);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed)
+            << testing::PrintToString(c.args);
+        EXPECT_EQ(o.strict, c.strict) << testing::PrintToString(c.args);
+    }
+    // It selects no class and switches nothing else on.
+    options o = options_of({"/V", "--strict", "+S"});
+    EXPECT_EQ(selection(o), "S");
+    EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(o.new_only || o.write_iwad || o.classes_only);
+    // A word of its own, neither an option token nor a name.
+    arg_lists l = split_args({"-V", "--strict", "a"}, -1, 3);
+    EXPECT_TRUE(l.strict);
+    EXPECT_FALSE(l.progress);
+    EXPECT_EQ(l.options, std::vector<std::string>{"V"});
+    EXPECT_EQ(l.params, std::vector<std::string>{"a"});
+}
+
 TEST(apply_options, unknown_options_warn_and_the_run_goes_on) {
     testing::internal::CaptureStdout();
     options o = options_of({"/Q", "/V"});

@@ -34,6 +34,7 @@ constexpr const char* option_lines[] = {
     " /C Classes only - lumps of no class left out\n",
     " /Zx x=0 Replace, x=1 Base 1st, x=2 Patch 1st x=:file Read Level Order\n",
     " --progress Progress lines also when standard error is no terminal\n",
+    " --strict Exit code 5 when resources were not made (the output is written)\n",
 };
 
 // The shell of the host the program is built for, and the directory its

@@ -65,9 +65,11 @@ void run_program(run_state& run, int argc, const char* const* argv) {
     merge_wads(run);
     close_wads(run);
     std::printf("\n");
-    // Last, where a script sees it.
-    if (run.resources_not_made > 0)
+    // Last, where a script or a Makefile sees it; the output stays written.
+    if (run.resources_not_made > 0) {
         std::printf("Warning: %d resources were not made; see above\n", run.resources_not_made);
+        if (run.opts.strict) end_run(exit_not_made);
+    }
 }
 
 }  // namespace
