@@ -155,7 +155,7 @@ TEST(missing_pictures, name_the_class_and_every_file_looked_for) {
     for (const compile_case& c : cases) check(c);
 }
 
-TEST(missing_files, sounds_music_lumps_and_levels_name_their_class_and_file) {
+TEST(missing_files, sounds_music_lumps_levels_and_textures_say_why_they_are_not_made) {
     const compile_case cases[] = {
         {"a DS sound",
          "[SOUNDS]\nDSPISTOL\n",
@@ -215,6 +215,13 @@ TEST(missing_files, sounds_music_lumps_and_levels_name_their_class_and_file) {
           "Warning: ROOM is not a LEVELS name; no lump made\n", not_made_line(2)},
          with(compiled, {"E.TXT"}),
          {"/C"}},
+        {"a texture of a size TEXTURE1 can't hold, with its patch line",
+         "[TEXTURES]\nWIDE 100000 8\n*NOPIC 0 0\n",
+         {},
+         {"Warning: texture WIDE is 100000 x 8; a texture must be 1 to 32767 on each side; not "
+          "made\n",
+          not_made_line(1)},
+         compiled},
         {"an empty lump file is nothing to make",
          "[LUMPS]\nENDOOM (E.TXT)\n",
          {{"E.TXT", ""}},

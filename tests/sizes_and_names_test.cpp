@@ -48,6 +48,18 @@ std::string small_bmp(int width = 8, int height = 8) {
     return bmp_bytes(make_image(width, height, [](int x, int y) { return 16 + (x + y) % 32; }), "");
 }
 
+// `warned`, then the run's last line that counts the textures not made.
+names with_count(names warned) {
+    std::size_t not_made = static_cast<std::size_t>(
+        std::count_if(warned.begin(), warned.end(),
+                      [](const std::string& w) { return w.ends_with("; not made"); }));
+    if (not_made) {
+        std::string count = not_made_line(not_made);
+        warned.push_back(count.substr(0, count.size() - 1));
+    }
+    return warned;
+}
+
 std::string size_warning(const std::string& texture, const std::string& width,
                          const std::string& height) {
     return "Warning: texture " + texture + " is " + width + " x " + height +
@@ -175,7 +187,7 @@ TEST(texture_sizes, a_size_or_offset_the_format_cannot_hold_is_left_out_with_a_w
         d.put("PATCHES/P2.BMP", small_bmp());
         tav_run r = d.run();
         ASSERT_EQ(r.exit_code, 0) << c.what << "\n" << r.out << r.err;
-        EXPECT_EQ(warnings(r.out), c.warned) << c.what << "\n" << r.out;
+        EXPECT_EQ(warnings(r.out), with_count(c.warned)) << c.what << "\n" << r.out;
         EXPECT_TRUE(
             contains(r.out, "Info: " + std::to_string(c.built.size()) + " textures built\n"))
             << c.what << "\n"
@@ -230,12 +242,16 @@ TEST(sprite_names, the_compile_and_the_merge_warn_once_each_for_every_name_engin
     std::size_t merge_at = r.out.find("Patching ");
     ASSERT_NE(merge_at, std::string::npos) << r.out;
     names compile_warnings = warnings(r.out.substr(0, merge_at));
-    // The two warnings of the missing picture stand where its line does: last.
+    // The warning of the missing picture stands where its line does, last; the
+    // count of it ends the run.
     names want = refused;
-    want.push_back("Warning: SPRITES\\MISSA0.BMP not supplied as .BMP, must be base resource");
-    want.push_back("Warning: SPRITES\\MISSA0.BMP not made");
+    want.push_back(
+        "Warning: sprite MISSA0: found neither SPRITES\\MISSA0.BMP nor SPRITES\\MISSA0.PNG; not "
+        "made");
     EXPECT_EQ(compile_warnings, want) << r.out;
-    EXPECT_EQ(warnings(r.out.substr(merge_at)), refused) << r.out;
+    names merge_warnings = refused;
+    merge_warnings.push_back("Warning: 1 resources were not made; see above");
+    EXPECT_EQ(warnings(r.out.substr(merge_at)), merge_warnings) << r.out;
 
     // Every sprite is imported all the same, and merged.
     EXPECT_EQ(names_of(d.wad()), lumps);
@@ -375,11 +391,11 @@ TEST_F(engine_test, textures_left_out_are_absent_and_the_others_load) {
                "TAVOFF 64 64\n*TAVPAT 40000 0\n*TAVPAT 0 0\n");
     tav_run r = run_tav(t.path, {freedoom2, "t.res", "out"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_EQ(warnings(r.out),
-              (names{size_warning("TAVNEG", "-5", "128"), size_warning("TAVWIDE", "100000", "128"),
-                     size_warning("TAVHUGE", "100000", "70000"),
-                     "Warning: texture TAVABC: abc is not a number; not made",
-                     offset_warning("TAVPAT", "TAVOFF", "40000", "0")}))
+    EXPECT_EQ(warnings(r.out), with_count({size_warning("TAVNEG", "-5", "128"),
+                                           size_warning("TAVWIDE", "100000", "128"),
+                                           size_warning("TAVHUGE", "100000", "70000"),
+                                           "Warning: texture TAVABC: abc is not a number; not made",
+                                           offset_warning("TAVPAT", "TAVOFF", "40000", "0")}))
         << r.out;
 
     parsed_wad compiled = parse_wad(read_file(t / "t.WAD"));

@@ -101,6 +101,8 @@ void assemble_textures(compile_state& c, wad_tex& set) {
     for (std::size_t i = 0; i < textures.entries.size(); ++i) {
         const res_entry& e = textures.entries[i];
         if (taken[i] && (e.asterisk || !e.sign.empty())) add_pname(set.pnames, e.name);
+        // Each texture left out has said so: "...; not made".
+        if (!taken[i] && !e.asterisk) ++c.not_made;
     }
     for (const res_entry& e : c.tables.patches.entries) add_pname(set.pnames, e.name);
     print_message("Info: %ld Non-duplicate patchnames found\n",

@@ -19,6 +19,7 @@ namespace tav {
 // A texture needs a width and a height of 1 to 32767, a patch offsets of
 // -32768 to 32767, each written as a number: a texture line that fails is
 // warned about and left out with its patch lines, a patch line on its own.
+// Each texture left out counts in the compile's not_made.
 void assemble_textures(compile_state& c, wad_tex& set);
 
 }  // namespace tav
