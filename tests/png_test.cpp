@@ -299,7 +299,9 @@ TEST(png_compile, a_damaged_png_is_refused_by_its_damage_and_an_ancillary_chunk_
                                     c.reason + "\nWarning: SPRITES\\TROOA1.PNG not made\n"))
                 << c.what << "\n"
                 << r.out;
-            EXPECT_EQ(lines_with(r.out, "Warning"), 2u) << c.what << "\n" << r.out;
+            // Two lines, one resource not made.
+            EXPECT_TRUE(r.out.ends_with(wadtest::not_made_line(1))) << c.what << "\n" << r.out;
+            EXPECT_EQ(lines_with(r.out, "Warning"), 3u) << c.what << "\n" << r.out;
             EXPECT_EQ(names_of(w), (names{"SS_START", "TROOB1", "SS_END"})) << c.what;
         } else {
             EXPECT_EQ(lines_with(r.out, "Warning"), 0u) << c.what << "\n" << r.out;
