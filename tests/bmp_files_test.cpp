@@ -32,18 +32,6 @@ using image = std::vector<unsigned char>;
 
 constexpr unsigned char t = 247;  // where the picture has no pixel
 
-// The count of lines of `text` that hold `part`.
-std::size_t lines_with(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        if (text.substr(at, end - at).find(part) != std::string::npos) ++n;
-        at = end + 1;
-    }
-    return n;
-}
-
 // One sprite's BMP file and the palette indices its lump must hold.
 struct sprite_case {
     const char* lump;
@@ -252,11 +240,12 @@ TEST(bmp_compile, a_damaged_compressed_bmp_is_reported_once_and_makes_no_lump) {
     for (const auto& c : cases) {
         const std::string warning = std::string("Warning: SPRITES\\") + c.lump +
                                     ".BMP is not a usable BMP: " + c.reason + "\n";
-        EXPECT_EQ(lines_with(r.out, warning.substr(0, warning.size() - 1)), 1u) << c.lump << ":\n"
-                                                                                << r.out;
+        EXPECT_EQ(wadtest::lines_with(r.out, warning.substr(0, warning.size() - 1)), 1u)
+            << c.lump << ":\n"
+            << r.out;
         EXPECT_TRUE(contains(r.out, warning)) << r.out;
     }
-    EXPECT_EQ(lines_with(r.out, "is not a usable BMP"), std::size(cases)) << r.out;
+    EXPECT_EQ(wadtest::lines_with(r.out, "is not a usable BMP"), std::size(cases)) << r.out;
     parsed_wad w = d.wad();
     EXPECT_EQ(names_of(w), (names{"SS_START", "TROOG1", "SS_END"}));
     EXPECT_EQ(picture_of(w, "TROOG1").pixels, (image{8, 8, 8, 8, 9, 9, 9, 9}));

@@ -80,18 +80,6 @@ png_file game_palette_png(int width, int height, offsets grab = std::nullopt) {
     return {png_bytes(p), width, height, want};
 }
 
-// The count of lines of `text` that hold `part`.
-std::size_t lines_with(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        if (text.substr(at, end - at).find(part) != std::string::npos) ++n;
-        at = end + 1;
-    }
-    return n;
-}
-
 void expect_shows(const wadtest::decoded_picture& d, const png_file& f, const std::string& what) {
     EXPECT_EQ(d.width, f.width) << what;
     EXPECT_EQ(d.height, f.height) << what;
@@ -156,7 +144,7 @@ TEST(png_compile, a_path_naming_a_file_is_read_by_its_bytes_and_never_swapped_fo
     EXPECT_TRUE(contains(r.out, "Warning: sprite TROOC1: found no ART\\OTHER.BMP; not made\n"))
         << r.out;
     EXPECT_TRUE(r.out.ends_with(wadtest::not_made_line(1))) << r.out;
-    EXPECT_EQ(lines_with(r.out, "Warning"), 2u) << r.out;
+    EXPECT_EQ(wadtest::lines_with(r.out, "Warning"), 2u) << r.out;
     parsed_wad w = d.wad();
     EXPECT_EQ(names_of(w), (names{"SS_START", "TROOA1", "TROOB1", "TROOE1", "SS_END"}));
     wadtest::decoded_picture a = picture_of(w, "TROOA1");
@@ -181,7 +169,7 @@ TEST(png_compile, a_flat_from_a_png_must_be_64_by_64) {
     EXPECT_TRUE(contains(r.out, "Warning: FLATS\\FLOOR2.PNG is 32 x 32, a flat must be 64 x 64\n"))
         << r.out;
     EXPECT_TRUE(r.out.ends_with(wadtest::not_made_line(1))) << r.out;
-    EXPECT_EQ(lines_with(r.out, "Warning"), 2u) << r.out;
+    EXPECT_EQ(wadtest::lines_with(r.out, "Warning"), 2u) << r.out;
     parsed_wad w = d.wad();
     EXPECT_EQ(names_of(w), (names{"FF_START", "FLOOR1", "FLOOR3", "FF_END"}));
     // A flat is its 4096 indices row by row; a see-through pixel stays 247.
@@ -239,7 +227,7 @@ TEST(png_compile, an_unusable_png_is_reported_once_and_the_compile_goes_on) {
         << r.out;
     // Two lines, one resource.
     EXPECT_TRUE(r.out.ends_with(wadtest::not_made_line(1))) << r.out;
-    EXPECT_EQ(lines_with(r.out, "Warning"), 3u) << r.out;
+    EXPECT_EQ(wadtest::lines_with(r.out, "Warning"), 3u) << r.out;
     EXPECT_FALSE(contains(r.err, "libpng")) << r.err;
     parsed_wad w = d.wad();
     EXPECT_EQ(names_of(w), (names{"SS_START", "TROOB1", "SS_END"}));
@@ -301,10 +289,10 @@ TEST(png_compile, a_damaged_png_is_refused_by_its_damage_and_an_ancillary_chunk_
                 << r.out;
             // Two lines, one resource not made.
             EXPECT_TRUE(r.out.ends_with(wadtest::not_made_line(1))) << c.what << "\n" << r.out;
-            EXPECT_EQ(lines_with(r.out, "Warning"), 3u) << c.what << "\n" << r.out;
+            EXPECT_EQ(wadtest::lines_with(r.out, "Warning"), 3u) << c.what << "\n" << r.out;
             EXPECT_EQ(names_of(w), (names{"SS_START", "TROOB1", "SS_END"})) << c.what;
         } else {
-            EXPECT_EQ(lines_with(r.out, "Warning"), 0u) << c.what << "\n" << r.out;
+            EXPECT_EQ(wadtest::lines_with(r.out, "Warning"), 0u) << c.what << "\n" << r.out;
             EXPECT_EQ(names_of(w), (names{"SS_START", "TROOA1", "TROOB1", "SS_END"})) << c.what;
             const wadtest::decoded_picture p = picture_of(w, "TROOA1");
             EXPECT_EQ(p.pixels, rgba_png(6, 6, 21).indices) << c.what;

@@ -49,6 +49,18 @@ inline bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The count of lines of `text` that hold `part`.
+inline std::size_t lines_with(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (text.substr(at, end - at).find(part) != std::string::npos) ++n;
+        at = end + 1;
+    }
+    return n;
+}
+
 // Header, lump data back to back, directory last: the layout tav writes.
 inline std::string wad_bytes(const std::vector<lump>& lumps, const char* ident = "PWAD") {
     std::string data;
