@@ -121,4 +121,13 @@ void print_progress(const char* format, int32_t count, std::string_view name) {
     line.flush();
 }
 
+std::string printf_literal(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '%') out += '%';
+    }
+    return out;
+}
+
 }  // namespace tav

@@ -36,6 +36,10 @@ class message_capture {
 // for them.  Off until then.
 void show_progress(bool on);
 
+// `text` as part of a printf format, where it prints as itself: each '%'
+// doubled.  A namespace's name in its progress and summary lines is such.
+std::string printf_literal(std::string_view text);
+
 // Prints a progress line on standard error: `format` is a printf format whose
 // conversions, in order, are one %d for `count` and one %s for `name`, each
 // with an optional '-' flag and width.  The text is what printf would print.

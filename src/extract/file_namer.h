@@ -2,14 +2,9 @@
 // compiler looks for by default (its folder, a backslash, the lump name with
 // [ \ ] written @ # $, the class's extension) when that file is one every
 // host can hold and no other lump took it; otherwise it gets a file of its
-// own, which its control line then names:
-//
-//  - a-z are written in upper case, and any character other than A-Z, 0-9,
-//    _ - @ # $ (after the rewriting above) as _;
-//  - a name that a Windows device holds (CON, PRN, AUX, NUL, COM1-COM9,
-//    LPT1-LPT9) gets a _ behind it;
-//  - a file already taken in the folder (compared without regard to case, as
-//    Windows and macOS compare) gets ~2, ~3, ... behind its name.
+// own, which its control line then names: its file_stem (wad/lump_files.h),
+// and when that file is already taken in the folder (compared without regard
+// to case, as Windows and macOS compare) ~2, ~3, ... behind it.
 #pragma once
 
 #include <string>
@@ -17,9 +12,6 @@
 #include <unordered_set>
 
 namespace tav {
-
-// A name written by the rule above, without folder or extension.
-std::string file_stem(std::string_view lump_name);
 
 struct extracted_file {
     std::string path;    // folder, backslash, file name

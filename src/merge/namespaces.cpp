@@ -238,15 +238,8 @@ std::vector<std::string> other_namespace_keys(const run_state& run) {
     return keys;
 }
 
-// A namespace's name in a progress line, with any '%' doubled for printf.
-std::string format_safe(std::string_view key) {
-    std::string out;
-    for (char c : key) out += c == '%' ? std::string("%%") : std::string(1, c);
-    return out;
-}
-
 void merge_other_namespace(run_state& run, const std::string& key) {
-    std::string shown = format_safe(key);
+    std::string shown = printf_literal(key);
     std::string progress = "Merged %-3d " + shown + "_ LUMPS: %8s          \r";
     std::string summary = "Merged %d " + shown + "_ LUMPS  %8s         \n";
     namespace_texts texts = {

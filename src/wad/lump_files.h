@@ -39,6 +39,13 @@ inline constexpr resource_class raw_lump_files{"LUMPS", ".LMP", "lump"};
 // '@' '#' '$'; anything from a NUL on is dropped; case is kept.
 std::string lump_to_file_name(std::string_view name);
 
+// A lump name as a file name that every host can hold: lump_to_file_name in
+// upper case, any character other than A-Z, 0-9, _ - @ # $ written _, and a
+// _ behind a name a Windows device holds (CON, PRN, AUX, NUL, COM1-COM9,
+// LPT1-LPT9) or an empty one.  The files and folders of an extraction are
+// named so.
+std::string file_stem(std::string_view lump_name);
+
 // `directory`, a backslash, lump_to_file_name of the name, and `extension`;
 // the file name alone when `directory` is empty.  So SPRITES, VILE[1 and
 // .BMP give SPRITES\VILE@1.BMP.
