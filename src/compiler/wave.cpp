@@ -9,6 +9,7 @@
 #include "common/bytes.h"
 #include "common/progress.h"
 #include "common/text.h"
+#include "wad/sound_lump.h"
 
 namespace tav {
 
@@ -162,7 +163,7 @@ std::optional<std::vector<unsigned char>> wave_to_sound_lump(std::span<const uns
             name_width(file_name), file_name.data(), static_cast<unsigned long>(f.rate));
         return std::nullopt;
     }
-    if (f.rate != 11025 && f.rate != 22050) {
+    if (!is_vanilla_sample_rate(f.rate)) {
         print_message(
             "Warning: bad sample rate %.*s: %ld Hz: vanilla engines expect 11025 or 22050 Hz; "
             "source ports play any rate\n",

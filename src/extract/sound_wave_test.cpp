@@ -50,6 +50,8 @@ TEST(sound_lump_to_wave, refuses_what_a_wave_file_would_not_give_back) {
         {"shorter than the header", {3, 0, 0x11, 0x2B, 2, 0, 0}},
         {"another format", sound_lump(2, 11025, 2, two)},
         {"rate 0", sound_lump(3, 0, 2, two)},
+        {"a rate vanilla engines don't expect", sound_lump(3, 16000, 2, two)},
+        {"one more", sound_lump(3, 44100, 2, two)},
         {"no sample", sound_lump(3, 11025, 0, {})},
         {"claims more samples than it holds", sound_lump(3, 11025, 3, two)},
         {"holds bytes past its count", sound_lump(3, 11025, 1, two)},
