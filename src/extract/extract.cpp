@@ -97,7 +97,8 @@ struct extraction {
     std::filesystem::path root;  // the folder, as the system names it
     file_namer names;
     extract_summary summary;
-    std::string sections[9];
+    // Each section's lines and where the compiler writes their lumps.
+    std::vector<std::pair<int32_t, std::string>> sections[9];
     std::map<std::string, std::string> namespaces;  // start marker -> its lines
     std::vector<std::string> namespace_order;
     std::vector<std::string> folders_made;
@@ -232,6 +233,30 @@ void write_level(extraction& x, const item& it) {
     out.finish(/*iwad=*/false);
 }
 
+// Where the compiler writes a lump among those of its section: the
+// catalogue's names in the catalogue's order, and the levels MAP01 to MAP99
+// and E1M1 to E9M9 in that order, before the other lumps, which keep the
+// order of the WAD.  The lines are listed so, so that an extraction of the
+// compiled WAD lists them as the first did.
+int32_t write_rank(section s, std::string_view name) {
+    constexpr int32_t after = INT32_MAX;
+    switch (s) {
+        case section::levels:
+            return standard_level_rank(name).value_or(after);
+        case section::lumps:
+        case section::sounds:
+        case section::musics:
+        case section::graphics:
+            return catalogue_place(name).value_or(after);
+        case section::sprites:
+        case section::patches:
+        case section::flats:
+        case section::other:
+            break;
+    }
+    return 0;
+}
+
 // Names the batch's files in order and adds their lines.
 void name_and_list(extraction& x, std::span<item> batch) {
     for (item& it : batch) {
@@ -268,7 +293,7 @@ void name_and_list(extraction& x, std::span<item> batch) {
         std::string line = control_line(name, raw, numbers, it.num1, it.num2, path);
         if (!is_line_name(name)) continue;
         if (it.s != section::other) {
-            x.sections[static_cast<int>(it.s)] += line;
+            x.sections[static_cast<int>(it.s)].emplace_back(write_rank(it.s, name), line);
             continue;
         }
         auto [at, added] = x.namespaces.try_emplace(it.section_name);
@@ -329,11 +354,12 @@ std::string control_text(const extraction& x, const std::string& textures) {
     std::string wad = x.control.substr(0, x.control.size() - 4) + ".WAD";
     std::string text = std::string(extraction_mark) + wad + ", extracted by TAV.\n";
     auto emit = [&](section s) {
-        const std::string& lines = x.sections[static_cast<int>(s)];
+        std::vector<std::pair<int32_t, std::string>> lines = x.sections[static_cast<int>(s)];
         if (lines.empty()) return;
+        std::ranges::stable_sort(lines, {}, &std::pair<int32_t, std::string>::first);
         text += header_of(s);
         text += '\n';
-        text += lines;
+        for (const auto& [rank, line] : lines) text += line;
     };
     emit(section::lumps);
     emit(section::levels);

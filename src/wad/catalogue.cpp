@@ -111,19 +111,36 @@ bool is_unclassed_name(std::string_view name) {
              in_catalogue(name));
 }
 
-std::optional<catalogue_group> catalogue_group_of(std::string_view name) {
-    static const name_index names = [] {
+namespace {
+
+constexpr catalogue_group all_groups[] = {catalogue_group::lumps,   catalogue_group::midi,
+                                          catalogue_group::sounds1, catalogue_group::sounds2,
+                                          catalogue_group::musics,  catalogue_group::graphics};
+
+}  // namespace
+
+std::optional<int32_t> catalogue_place(std::string_view name) {
+    static const name_index places = [] {
         name_index ix;
-        for (catalogue_group g :
-             {catalogue_group::lumps, catalogue_group::midi, catalogue_group::sounds1,
-              catalogue_group::sounds2, catalogue_group::musics, catalogue_group::graphics})
-            for (const char* n : lump_catalogue(g))
-                index_add_first(ix, lump_name_key(n), static_cast<int32_t>(g));
+        int32_t place = 0;
+        for (catalogue_group g : all_groups)
+            for (const char* n : lump_catalogue(g)) index_add_first(ix, lump_name_key(n), place++);
         return ix;
     }();
-    int32_t found = index_find(names, lump_name_key(name));
+    int32_t found = index_find(places, lump_name_key(name));
     if (found < 0) return std::nullopt;
-    return static_cast<catalogue_group>(found);
+    return found;
+}
+
+std::optional<catalogue_group> catalogue_group_of(std::string_view name) {
+    std::optional<int32_t> place = catalogue_place(name);
+    if (!place) return std::nullopt;
+    for (catalogue_group g : all_groups) {
+        auto size = static_cast<int32_t>(lump_catalogue(g).size());
+        if (*place < size) return g;
+        *place -= size;
+    }
+    return std::nullopt;
 }
 
 bool in_catalogue(std::string_view name) {

@@ -37,6 +37,10 @@ bool options::*namespace_option(namespace_kind kind);
 bool in_catalogue(std::string_view name);
 // The group that holds `name` (compared the same way), or none.
 std::optional<catalogue_group> catalogue_group_of(std::string_view name);
+// The place of `name` (compared the same way) in the catalogue: the groups in
+// the order listed above, the names of each in its order; none outside it.
+// The merge and the compiler write a class's catalogue names in this order.
+std::optional<int32_t> catalogue_place(std::string_view name);
 
 // True when a lump `name` (upper case) that stands outside the levels and
 // namespaces belongs to no class: no catalogue name, namespace marker, level
