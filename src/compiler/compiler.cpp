@@ -49,7 +49,6 @@ std::string section_of(const std::string& header) {
 // A header of a section that selects no table is kept (its lines go nowhere)
 // but is most likely mistyped.
 void warn_of_no_section(const std::string& header, const open_file& f) {
-    if (find_section(f.section)) return;
     if (const res_section* near = near_section(f.section))
         print_message(
             "Warning: %s in line #%d of %s is no section; its lines are not used (did you mean "
@@ -81,6 +80,25 @@ void refuse_include_loop(const std::vector<open_file>& stack, const control_text
     }
 }
 
+// The entry a resource line adds; one of [LEVELS] keeps no numbers.
+res_entry entry_of(control_line line, bool numbers) {
+    res_entry e;
+    e.asterisk = line.asterisk;
+    e.name = std::move(line.name);
+    e.path = std::move(line.path);
+    e.sign = std::move(line.sign);
+    if (!numbers) return e;
+    e.num1 = line.num1;
+    e.num2 = line.num2;
+    e.num3 = line.num3;
+    e.num4 = line.num4;
+    e.num1_text = std::move(line.num1_text);
+    e.num2_text = std::move(line.num2_text);
+    e.num3_text = std::move(line.num3_text);
+    e.num4_text = std::move(line.num4_text);
+    return e;
+}
+
 // Reads the main file and its includes into the tables; the highest line
 // status of them all.
 int read_control_files(compile_state& c, const std::string& name) {
@@ -102,12 +120,19 @@ int read_control_files(compile_state& c, const std::string& name) {
             continue;
         }
         ++f.line_number;
-        control_line line = parse_control_line(text, f.text.name, f.line_number, c.opts.verbose);
+        const res_section* current = find_section(f.section);
+        bool placement = current && (current->table == &res_tables::textures ||
+                                     current->table == &res_tables::texture2);
+        control_line line =
+            parse_control_line(text, f.text.name, f.line_number, c.opts.verbose, placement);
         highest = std::max(highest, line.status);
         if (line.empty) continue;
         if (!line.name.empty() && line.name[0] == '[') {
             f.section = section_of(line.name);
-            if (line.status != line_unterminated_section) warn_of_no_section(line.name, f);
+            // A namespace section takes its place in the WAD from its first header.
+            bool selects = table_for_section(c.tables, f.section) != nullptr;
+            if (!selects && line.status != line_unterminated_section)
+                warn_of_no_section(line.name, f);
             continue;
         }
         if (starts_with_ignoring_case(line.name, "INCLUDE") && !line.path.empty()) {
@@ -128,10 +153,7 @@ int read_control_files(compile_state& c, const std::string& name) {
         }
         res_table* table = table_for_section(c.tables, f.section);
         if (!table) continue;
-        bool numbers = section_records_numbers(f.section);
-        add_res_entry(*table, line.asterisk, line.name, line.path, line.sign,
-                      numbers ? line.num1 : 0, numbers ? line.num2 : 0,
-                      numbers ? line.num1_text : "", numbers ? line.num2_text : "");
+        add_res_entry(*table, entry_of(std::move(line), section_records_numbers(f.section)));
     }
     return highest;
 }

@@ -60,7 +60,7 @@ void print_debug(const control_line& l, int line_number) {
 }  // namespace
 
 control_line parse_control_line(std::string_view text, const std::string& file, int line_number,
-                                bool verbose) {
+                                bool verbose, bool placement) {
     control_line l;
     std::string line(skip_blanks(text));
     if (!line.empty() && line[0] == '*') {
@@ -115,9 +115,11 @@ control_line parse_control_line(std::string_view text, const std::string& file, 
                       file.c_str());
     }
 
-    std::string_view words[4];
+    // The name and its numbers, and one word more to tell that there is more.
+    const std::size_t numbers = placement && l.asterisk ? 4 : 2;
+    std::string_view words[6];
     std::size_t word_count = 0;
-    for (std::string_view rest = line; word_count < 4;) {
+    for (std::string_view rest = line; word_count < numbers + 2;) {
         rest = skip_blanks(rest);
         if (rest.empty()) break;
         std::size_t end = 0;
@@ -126,15 +128,17 @@ control_line parse_control_line(std::string_view text, const std::string& file, 
         rest.remove_prefix(end);
     }
     if (word_count > 0) l.name = words[0];
-    if (word_count > 1) l.num1_text = words[1];
-    if (word_count > 2) l.num2_text = words[2];
-    l.num1 = leading_number(l.num1_text);
-    l.num2 = leading_number(l.num2_text);
+    std::string* texts[] = {&l.num1_text, &l.num2_text, &l.num3_text, &l.num4_text};
+    int32_t* values[] = {&l.num1, &l.num2, &l.num3, &l.num4};
+    for (std::size_t k = 0; k < numbers && k + 1 < word_count; ++k) {
+        *texts[k] = words[k + 1];
+        *values[k] = leading_number(*texts[k]);
+    }
     if (l.name.size() > max_name_length) {
         raise_status(l, line_name_too_long);
         print_message("Error: Resource name longer than 8 in line #%d of %s\n", line_number,
                       file.c_str());
-    } else if (word_count > 3) {
+    } else if (word_count > numbers + 1) {
         raise_status(l, line_extra_data);
         print_message("Warning: extra data following resource info in line #%d of %s\n",
                       line_number, file.c_str());

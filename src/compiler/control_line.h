@@ -2,7 +2,8 @@
 //
 // A resource line is  [*] NAME [num1 [num2]] [(path)] [= sign]  with the path
 // anywhere before the '='; a ';' not preceded by a backslash starts a comment;
-// a line beginning with '[' is a section header.
+// a line beginning with '[' is a section header.  A patch line under a
+// texture may carry two more numbers: *NAME x y [stepdir [colormap]].
 #pragma once
 
 #include <cstdint>
@@ -31,9 +32,11 @@ struct control_line {
     std::string sign;  // trimmed text after the first '=', at most 4095 characters
     bool asterisk = false;  // the line began with '*'
     int32_t num1 = 0, num2 = 0;
+    int32_t num3 = 0, num4 = 0;        // a patch placement's stepdir and colormap
     std::string num1_text, num2_text;  // the number words as written; empty when absent
-    int status = line_ok;              // the highest status this line set
-    bool empty = false;  // nothing left after comment, sign and path removal: skip the line
+    std::string num3_text, num4_text;
+    int status = line_ok;  // the highest status this line set
+    bool empty = false;    // nothing left after comment, sign and path removal: skip the line
 };
 
 // Splits `line` (without its newline) into fields and prints its messages on
@@ -42,8 +45,11 @@ struct control_line {
 // lines included.
 //
 // Numbers read like atoi (optional sign, then digits up to the first other
-// character; no digits read 0) and saturate at the limits of int32_t.
+// character; no digits read 0) and saturate at the limits of int32_t.  With
+// `placement` (the line stands under a texture header) an asterisk line may
+// hold four numbers before "Warning: extra data following resource info";
+// any other line two.
 control_line parse_control_line(std::string_view line, const std::string& file, int line_number,
-                                bool verbose);
+                                bool verbose, bool placement = false);
 
 }  // namespace tav

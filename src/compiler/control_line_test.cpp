@@ -14,10 +14,11 @@ struct parsed {
     std::string printed;
 };
 
-parsed parse(std::string_view text, int line_number = 12, bool verbose = false) {
+parsed parse(std::string_view text, int line_number = 12, bool verbose = false,
+             bool placement = false) {
     std::fflush(stdout);
     testing::internal::CaptureStdout();
-    control_line l = parse_control_line(text, "sub\\mod.res", line_number, verbose);
+    control_line l = parse_control_line(text, "sub\\mod.res", line_number, verbose, placement);
     std::fflush(stdout);
     return {l, testing::internal::GetCapturedStdout()};
 }
@@ -111,6 +112,35 @@ TEST(parse_control_line, keeps_the_number_words_as_written) {
         control_line l = parse(c.text).line;
         EXPECT_EQ(l.num1_text, c.num1_text) << c.text;
         EXPECT_EQ(l.num2_text, c.num2_text) << c.text;
+    }
+}
+
+TEST(parse_control_line, a_patch_line_under_a_texture_holds_four_numbers) {
+    struct {
+        const char* text;
+        bool placement;  // under a texture header
+        const char *num1, *num2, *num3, *num4;
+        int32_t stepdir, colormap;
+        int status;
+    } cases[] = {
+        {"*W13_1 0 0 0 0", true, "0", "0", "0", "0", 0, 0, line_ok},
+        {"*W13_1 1 2 -3", true, "1", "2", "-3", "", -3, 0, line_ok},
+        {"*W13_1 1 2 3 x4", true, "1", "2", "3", "x4", 3, 0, line_ok},
+        {"*W13_1 (A.BMP) 1 2 3 4 = S", true, "1", "2", "3", "4", 3, 4, line_ok},
+        {"*W13_1 1 2 3 4 5", true, "1", "2", "3", "4", 3, 4, line_extra_data},
+        {"W13_1 1 2 3", true, "1", "2", "", "", 0, 0, line_extra_data},  // a texture line
+        {"*W13_1 1 2 3", false, "1", "2", "", "", 0, 0, line_extra_data},
+        {"*TOOLONGNAME 1 2 3 4", true, "1", "2", "3", "4", 3, 4, line_name_too_long},
+    };
+    for (auto c : cases) {
+        control_line l = parse(c.text, 12, false, c.placement).line;
+        EXPECT_EQ(l.num1_text, c.num1) << c.text;
+        EXPECT_EQ(l.num2_text, c.num2) << c.text;
+        EXPECT_EQ(l.num3_text, c.num3) << c.text;
+        EXPECT_EQ(l.num4_text, c.num4) << c.text;
+        EXPECT_EQ(l.num3, c.stepdir) << c.text;
+        EXPECT_EQ(l.num4, c.colormap) << c.text;
+        EXPECT_EQ(l.status, c.status) << c.text;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "wad/classify.h"
 #include "wad/lump_name.h"
 
 namespace tav {
@@ -12,7 +13,7 @@ namespace {
 
 constexpr res_section texture1{"TEXTURE1", &res_tables::textures, patch_files.folder};
 
-// Every keyword a header is matched against: the nine sections', then TEXTURE1.
+// Every keyword a header is matched against: the sections', then TEXTURE1.
 constexpr std::span<const res_section> all_keywords[] = {res_sections, {&texture1, 1}};
 
 // True when `longer` is `shorter` with one letter added anywhere.
@@ -46,9 +47,7 @@ bool one_slip_from(std::string_view typed, std::string_view keyword) {
 void add_res_entry(res_table& table, bool asterisk, std::string_view name, std::string_view path,
                    std::string_view sign, int32_t num1, int32_t num2, std::string_view num1_text,
                    std::string_view num2_text) {
-    table.entries.emplace_back();
-    index_add_first(table.first_of_name, lump_name_key(name), table.count() - 1);
-    res_entry& e = table.entries.back();
+    res_entry e;
     e.asterisk = asterisk;
     e.name = name;
     e.path = path;
@@ -57,6 +56,12 @@ void add_res_entry(res_table& table, bool asterisk, std::string_view name, std::
     e.num2 = num2;
     e.num1_text = num1_text;
     e.num2_text = num2_text;
+    add_res_entry(table, std::move(e));
+}
+
+void add_res_entry(res_table& table, res_entry entry) {
+    index_add_first(table.first_of_name, lump_name_key(entry.name), table.count());
+    table.entries.push_back(std::move(entry));
 }
 
 int32_t find_res_entry(std::string_view name, const res_table& table) {
@@ -81,11 +86,14 @@ void dump_res_table(std::FILE* out, const res_table& table, const char* title) {
 void dump_res_tables(std::FILE* out, const res_tables& t) {
     for (const res_section& s : res_sections)
         dump_res_table(out, t.*(s.table), ("[" + std::string(s.name) + "]").c_str());
+    for (const namespace_section& n : t.namespaces)
+        dump_res_table(out, n.table, ("[" + n.start + "]").c_str());
 }
 
 int32_t res_entry_count(const res_tables& t) {
     int32_t n = 0;
     for (const res_section& s : res_sections) n += (t.*(s.table)).count();
+    for (const namespace_section& space : t.namespaces) n += space.table.count();
     return n;
 }
 
@@ -97,8 +105,39 @@ const res_section* find_section(std::string_view section) {
     return nullptr;
 }
 
+std::string namespace_start(std::string_view section) {
+    constexpr std::string_view suffix = "_START";
+    std::string start = upper_case(section);
+    if (start.size() <= suffix.size() || start.size() > 8 || !start.ends_with(suffix)) return {};
+    for (char c : start)
+        if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) > '~') return {};
+    if (is_sprite_start(start) || is_patch_start(start) || is_flat_start(start)) return {};
+    return start;
+}
+
+std::string namespace_folder(std::string_view start) {
+    return file_stem(marker_key(start, "_START"));
+}
+
+namespace {
+
+// The section whose namespace a sprite, patch or flat start marker opens.
+const res_section* section_of_marker(const std::string& typed) {
+    if (typed.size() > 8) return nullptr;
+    res_table res_tables::*table = is_sprite_start(typed)  ? &res_tables::sprites
+                                   : is_patch_start(typed) ? &res_tables::patches
+                                   : is_flat_start(typed)  ? &res_tables::flats
+                                                           : nullptr;
+    for (const res_section& s : res_sections)
+        if (table && s.table == table) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
 const res_section* near_section(std::string_view section) {
     const std::string typed = upper_case(section);
+    if (const res_section* s = section_of_marker(typed)) return s;
     const res_section* near = nullptr;
     for (std::span<const res_section> keywords : all_keywords) {
         for (const res_section& s : keywords) {
@@ -111,8 +150,14 @@ const res_section* near_section(std::string_view section) {
 }
 
 res_table* table_for_section(res_tables& t, std::string_view section) {
-    const res_section* s = find_section(section);
-    return s ? &(t.*(s->table)) : nullptr;
+    if (const res_section* s = find_section(section)) return &(t.*(s->table));
+    std::string start = namespace_start(section);
+    if (start.empty()) return nullptr;
+    for (namespace_section& n : t.namespaces)
+        if (n.start == start) return &n.table;
+    std::string prefix = start.substr(0, start.size() - std::string_view("_START").size());
+    t.namespaces.push_back({start, prefix + "_END", namespace_folder(start), {}});
+    return &t.namespaces.back().table;
 }
 
 bool section_records_numbers(std::string_view section) {

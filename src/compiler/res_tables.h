@@ -20,14 +20,19 @@ namespace tav {
 
 // One recorded control line; each text is an exact copy of what the reader passed.
 struct res_entry {
-    bool asterisk;     // the line began with '*'
-    std::string name;  // as written, case kept
-    std::string path;  // the parenthesised path, possibly empty
-    std::string sign;  // the sign text, possibly empty
-    int32_t num1;
-    int32_t num2;
+    bool asterisk = false;  // the line began with '*'
+    std::string name;       // as written, case kept
+    std::string path;       // the parenthesised path, possibly empty
+    std::string sign;       // the sign text, possibly empty
+    int32_t num1 = 0;
+    int32_t num2 = 0;
     std::string num1_text;  // the words num1 and num2 were read from, as written;
     std::string num2_text;  // empty when absent or not recorded
+    // A patch placement's stepdir and colormap, and their words as written.
+    int32_t num3 = 0;
+    int32_t num4 = 0;
+    std::string num3_text;
+    std::string num4_text;
 };
 
 // The entries of one section in the order of the control lines, with an index
@@ -40,8 +45,19 @@ struct res_table {
     int32_t count() const { return static_cast<int32_t>(entries.size()); }
 };
 
-// The nine tables, named after the sections that fill them.  A compile's
-// tables start empty.
+// A section of another namespace than the sprites, patches and flats, whose
+// header is its start marker ([HI_START]): its lines are lumps between that
+// marker and the end marker of the same prefix (HI_END).
+struct namespace_section {
+    std::string start;   // the start marker, upper case
+    std::string end;     // the end marker
+    std::string folder;  // where its files stand by default, as an extraction writes them
+    res_table table;
+};
+
+// The tables, named after the sections that fill them, and the namespace
+// sections in the order their headers first appear.  A compile's tables
+// start empty.
 struct res_tables {
     res_table textures;  // also filled under [TEXTURE1]
     res_table levels;
@@ -52,12 +68,16 @@ struct res_tables {
     res_table musics;
     res_table sounds;
     res_table lumps;
+    res_table texture2;
+    res_table pnames;
+    std::vector<namespace_section> namespaces;
 };
 
 // Appends one entry holding copies of the texts.
 void add_res_entry(res_table& table, bool asterisk, std::string_view name, std::string_view path,
                    std::string_view sign, int32_t num1, int32_t num2,
                    std::string_view num1_text = {}, std::string_view num2_text = {});
+void add_res_entry(res_table& table, res_entry entry);
 
 // Index of the first entry whose name equals `name` over at most 8 characters,
 // ignoring the case of a-z (DOOR does not match DOOR1; names that agree in
@@ -73,8 +93,8 @@ struct res_section {
     std::string_view sign_folder;
 };
 
-// The nine sections, in the order of the verbose listing.  TEXTURE1 is one
-// more keyword of the textures section.
+// The sections, in the order of the verbose listing.  TEXTURE1 is one more
+// keyword of the textures section.
 inline constexpr res_section res_sections[] = {
     {"TEXTURES", &res_tables::textures, patch_files.folder},
     {"LEVELS", &res_tables::levels, {}},
@@ -85,31 +105,49 @@ inline constexpr res_section res_sections[] = {
     {"SOUNDS", &res_tables::sounds, {}},
     {"MUSICS", &res_tables::musics, {}},
     {"LUMPS", &res_tables::lumps, raw_lump_files.folder},
+    {"TEXTURE2", &res_tables::texture2, patch_files.folder},
+    {"PNAMES", &res_tables::pnames, {}},
 };
 
 // Writes the verbose listing of one table to `out` under `title`.
 void dump_res_table(std::FILE* out, const res_table& table, const char* title);
 
 // Writes the listing of every table, in the order of res_sections, each under
-// its keyword in brackets.
+// its keyword in brackets, then of the namespace sections under their headers.
 void dump_res_tables(std::FILE* out, const res_tables& t);
 
-// Entries in all nine tables together.
+// Entries in all tables together.
 int32_t res_entry_count(const res_tables& t);
 
 // The section that a header selects: the one whose keyword (or TEXTURE1)
 // `section` begins with, ignoring case.  `section` is the trimmed text between
-// the brackets.  Null when no keyword matches: such lines are parsed but
-// recorded nowhere.
+// the brackets.  Null when no keyword matches.
 const res_section* find_section(std::string_view section);
+
+// The start marker that a header of no keyword names as a namespace section:
+// `section` in upper case when it is a lump name ending in _START, of 1 to 8
+// characters that are neither blanks nor control characters, and no sprite,
+// patch or flat marker (S_START, SS_START, S1_START to S3_START, and so for P
+// and F), which the sections [SPRITES], [PATCHES] and [FLATS] fill.  Empty
+// for any other.
+std::string namespace_start(std::string_view section);
+
+// The folder where the files of a namespace section's lines stand by
+// default: its marker's prefix (a doubled letter once: CC_START and C_START
+// give C) as a file_stem (wad/lump_files.h), as an extraction names it.
+std::string namespace_folder(std::string_view start);
 
 // For a section name that selects no table: the section whose keyword it
 // misses by one slip (a letter added, dropped, changed or doubled, two
 // neighbours swapped, or the plural ending left off: PATCH for PATCHES), as
-// the keyword to suggest.  Null when no section, or more than one, is that close.
+// the keyword to suggest; for a sprite, patch or flat start marker, the
+// section of that namespace.  Null when no section, or more than one, is that
+// close.
 const res_section* near_section(std::string_view section);
 
-// The table of find_section(section), or null.
+// The table of find_section(section), else that of the namespace section the
+// header names (added behind the others the first time it is asked for), or
+// null: such lines are parsed but recorded nowhere.
 res_table* table_for_section(res_tables& t, std::string_view section);
 
 // False for a section that selects the levels table, whose lines are recorded

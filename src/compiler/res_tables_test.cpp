@@ -104,22 +104,77 @@ TEST(dump_res_table, lists_the_title_and_each_entry) {
               " Sign description: S\n");
 }
 
-TEST(res_tables, each_section_fills_its_own_table_and_all_nine_are_counted_and_listed) {
+TEST(res_tables, each_section_fills_its_own_table_and_all_are_counted_and_listed) {
     res_tables t;
     EXPECT_EQ(res_entry_count(t), 0);
-    // In listing order; section i gets i + 1 entries, named after it.
-    const char* headers[] = {"TEXTURES", "levels", "Sprites", "FLATS", "PATCHES",
-                             "GRAPHICS", "SOUNDS", "MUSICS",  "LUMPS"};
+    // In listing order, the namespace sections last; section i gets i + 1
+    // entries, named after it.
+    const char* headers[] = {"TEXTURES", "levels",   "Sprites", "FLATS",   "PATCHES",
+                             "GRAPHICS", "SOUNDS",   "MUSICS",  "LUMPS",   "Texture2",
+                             "PNAMES",   "hi_start", "C_START", "HI_START"};
     std::string expected;
     for (std::size_t i = 0; i < std::size(headers); ++i) {
         res_table* table = table_for_section(t, headers[i]);
         ASSERT_NE(table, nullptr) << headers[i];
         for (std::size_t n = 0; n <= i; ++n) add_res_entry(*table, false, headers[i], "", "", 0, 0);
+        if (i + 1 == std::size(headers)) continue;  // HI_START again: one section
         EXPECT_EQ(table->count(), static_cast<int32_t>(i + 1)) << headers[i];
         expected += listing(*table, ("[" + upper_case(headers[i]) + "]").c_str());
     }
-    EXPECT_EQ(res_entry_count(t), 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9);
+    ASSERT_EQ(t.namespaces.size(), 2u);
+    EXPECT_EQ(t.namespaces[0].start, "HI_START");
+    EXPECT_EQ(t.namespaces[0].table.count(), 12 + 14);
+    EXPECT_EQ(t.namespaces[1].start, "C_START");
+    EXPECT_EQ(res_entry_count(t), 14 * 15 / 2);
+    expected.replace(
+        expected.find("[HI_START]"), std::string::npos,
+        listing(t.namespaces[0].table, "[HI_START]") + listing(t.namespaces[1].table, "[C_START]"));
     EXPECT_EQ(written([&](std::FILE* f) { dump_res_tables(f, t); }), expected);
+}
+
+TEST(namespace_start, names_the_start_marker_of_another_namespace) {
+    struct {
+        const char* section;
+        const char* start;  // "" when the header names no namespace
+        const char* end;
+        const char* folder;
+    } cases[] = {
+        {"HI_START", "HI_START", "HI_END", "HI"},
+        {"hi_start", "HI_START", "HI_END", "HI"},
+        {"C_START", "C_START", "C_END", "C"},
+        {"CC_START", "CC_START", "CC_END", "C"},
+        {"TX_START", "TX_START", "TX_END", "TX"},
+        {"S4_START", "S4_START", "S4_END", "S4"},
+        {"A[_START", "A[_START", "A[_END", "A@"},
+        {"CON_START", "", "", ""},  // 9 characters
+        {"_START", "", "", ""},
+        {"HI_END", "", "", ""},
+        {"HI START", "", "", ""},
+        {"S_START", "", "", ""},
+        {"SS_START", "", "", ""},
+        {"S1_START", "", "", ""},
+        {"S3_START", "", "", ""},
+        {"P_START", "", "", ""},
+        {"PP_START", "", "", ""},
+        {"P2_START", "", "", ""},
+        {"F_START", "", "", ""},
+        {"FF_START", "", "", ""},
+        {"F1_START", "", "", ""},
+        {"HI_STARTX", "", "", ""},
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(namespace_start(c.section), c.start) << c.section;
+        res_tables t;
+        res_table* table = table_for_section(t, c.section);
+        if (!*c.start) {
+            EXPECT_EQ(table, nullptr) << c.section;
+            continue;
+        }
+        ASSERT_EQ(t.namespaces.size(), 1u) << c.section;
+        EXPECT_EQ(table, &t.namespaces[0].table) << c.section;
+        EXPECT_EQ(t.namespaces[0].end, c.end) << c.section;
+        EXPECT_EQ(t.namespaces[0].folder, c.folder) << c.section;
+    }
 }
 
 TEST(table_for_section, keywords_select_by_prefix_ignoring_case) {
@@ -133,8 +188,13 @@ TEST(table_for_section, keywords_select_by_prefix_ignoring_case) {
         {"TEXTURES2", &res_tables::textures, true},
         {"texture1", &res_tables::textures, true},
         {"Texture1 extra", &res_tables::textures, true},
-        {"TEXTURE2", nullptr, true},
+        {"TEXTURE2", &res_tables::texture2, true},
+        {"texture2", &res_tables::texture2, true},
         {"TEXTURE", nullptr, true},
+        {"TEXTURE3", nullptr, true},
+        {"PNAMES", &res_tables::pnames, true},
+        {"pnames", &res_tables::pnames, true},
+        {"PNAME", nullptr, true},
         {"LEVELS", &res_tables::levels, false},
         {"levels of doom", &res_tables::levels, false},
         {"LEVEL", nullptr, true},
@@ -176,8 +236,13 @@ TEST(near_section, suggests_the_keyword_one_slip_away) {
         {"PACTHES", "PATCHES"},   {"GRAPHIC", "GRAPHICS"},
         {"SOUND", "SOUNDS"},      {"MUSIC", "MUSICS"},
         {"LUMP", "LUMPS"},        {"LEVEL", "LEVELS"},
-        {"TEXTURE", "TEXTURES"},                        // TEXTURES and TEXTURE1 are one section
-        {"TEXTURE2", "TEXTURES"},                       // so is this
+        {"TEXTURE", nullptr},   // TEXTURES, TEXTURE1 or TEXTURE2?
+        {"TEXTURE3", nullptr},  // the same
+        {"TEXTURSE", "TEXTURES"}, {"TEXTUER2", "TEXTURE2"},
+        {"PNAME", "PNAMES"},      {"PNMAES", "PNAMES"},
+        {"S_START", "SPRITES"},   {"ss_start", "SPRITES"},  // the markers of a section
+        {"S2_START", "SPRITES"},  {"PP_START", "PATCHES"},
+        {"F1_START", "FLATS"},    {"S_END", nullptr},
         {"TEXTUER1", "TEXTURE1"}, {"SPIRTE", nullptr},  // two slips
         {"SPRITESES", nullptr},   {"PATCHE", "PATCHES"},
         {"FOO", nullptr},         {"", nullptr},
