@@ -25,9 +25,21 @@ bool is_number(std::string_view word) {
 
 // The entry's first number word that is no number, or null.
 const std::string* not_a_number(const res_entry& e) {
-    for (const std::string* word : {&e.num1_text, &e.num2_text})
+    for (const std::string* word : {&e.num1_text, &e.num2_text, &e.num3_text, &e.num4_text})
         if (!word->empty() && !is_number(*word)) return word;
     return nullptr;
+}
+
+bool fits_16_bits(int32_t n) {
+    return n >= min_offset && n <= max_offset;
+}
+
+// A placement's stepdir and colormap as the line gives them, else 1 and 0.
+int32_t stepdir_of(const res_entry& e) {
+    return e.num3_text.empty() ? 1 : e.num3;
+}
+int32_t colormap_of(const res_entry& e) {
+    return e.num4_text.empty() ? 0 : e.num4;
 }
 
 bool texture_fits(const res_entry& e) {
@@ -55,11 +67,18 @@ bool patch_fits(const res_entry& texture, const res_entry& e) {
                       e.name.c_str(), texture.name.c_str(), word->c_str());
         return false;
     }
-    if (e.num1 < min_offset || e.num1 > max_offset || e.num2 < min_offset || e.num2 > max_offset) {
+    if (!fits_16_bits(e.num1) || !fits_16_bits(e.num2)) {
         print_message(
             "Warning: patch %s of texture %s is at %d, %d; "
             "a patch offset must be -32768 to 32767; not placed\n",
             e.name.c_str(), texture.name.c_str(), e.num1, e.num2);
+        return false;
+    }
+    if (!fits_16_bits(stepdir_of(e)) || !fits_16_bits(colormap_of(e))) {
+        print_message(
+            "Warning: patch %s of texture %s has stepdir %d and colormap %d; "
+            "each must be -32768 to 32767; not placed\n",
+            e.name.c_str(), texture.name.c_str(), stepdir_of(e), colormap_of(e));
         return false;
     }
     return true;
@@ -87,33 +106,40 @@ std::vector<bool> lines_taken(const res_table& textures) {
     return taken;
 }
 
-tex_patch placement(const wad_tex& set, const res_entry& e, int32_t x, int32_t y) {
+// A texture line's own sign patch lies at 0,0 with the usual stepdir and colormap.
+tex_patch placement(const wad_tex& set, const res_entry& e, int32_t x, int32_t y,
+                    int32_t stepdir = 1, int32_t colormap = 0) {
     return {static_cast<int16_t>(x), static_cast<int16_t>(y),
-            static_cast<int16_t>(find_pname(set.pnames, e.name)), 1, 0};
+            static_cast<int16_t>(find_pname(set.pnames, e.name)), static_cast<int16_t>(stepdir),
+            static_cast<int16_t>(colormap)};
 }
 
-}  // namespace
-
-void assemble_textures(compile_state& c, wad_tex& set) {
-    init_wad_tex(set);
-    const res_table& textures = c.tables.textures;
-    std::vector<bool> taken = lines_taken(textures);
+// The patch names the taken lines of one texture section use, each once, in
+// the order of first use.
+void add_used_pnames(wad_tex& set, const res_table& textures, const std::vector<bool>& taken) {
     for (std::size_t i = 0; i < textures.entries.size(); ++i) {
         const res_entry& e = textures.entries[i];
         if (taken[i] && (e.asterisk || !e.sign.empty())) add_pname(set.pnames, e.name);
-        // Each texture left out has said so: "...; not made".
-        if (!taken[i] && !e.asterisk) ++c.not_made;
     }
-    for (const res_entry& e : c.tables.patches.entries) add_pname(set.pnames, e.name);
-    print_message("Info: %ld Non-duplicate patchnames found\n",
-                  static_cast<long>(set.pnames.count()));
+}
 
+// The texture lines left out, each of which has said so: "...; not made".
+int32_t left_out(const res_table& textures, const std::vector<bool>& taken) {
+    int32_t n = 0;
+    for (std::size_t i = 0; i < textures.entries.size(); ++i)
+        if (!taken[i] && !textures.entries[i].asterisk) ++n;
+    return n;
+}
+
+// The definitions of one texture section, into `list`.
+void build_list(compile_state& c, const res_table& textures, const std::vector<bool>& taken,
+                const wad_tex& set, tex_list& list) {
     tex_def td;
     bool open = false;  // a texture line has been read, and its texture is made
     for (std::size_t i = 0; i < textures.entries.size(); ++i) {
         const res_entry& e = textures.entries[i];
         if (!e.asterisk) {
-            if (open) add_texture(set.t1, td, /*keep_indices=*/true);
+            if (open) add_texture(list, td, /*keep_indices=*/true);
             open = taken[i];
             if (!open) continue;
             td = tex_def{};
@@ -132,13 +158,34 @@ void assemble_textures(compile_state& c, wad_tex& set) {
             print_message("Warning: patch %s stands before the first texture; not placed\n",
                           e.name.c_str());
         } else {
-            td.patches.push_back(placement(set, e, e.num1, e.num2));
+            td.patches.push_back(placement(set, e, e.num1, e.num2, stepdir_of(e), colormap_of(e)));
         }
         if (!e.sign.empty())
             make_sign_bmp(c.fonts, c.opts, "[PATCHES]", td.width, e.name, e.path, e.sign);
     }
-    if (open && !td.patches.empty()) add_texture(set.t1, td, /*keep_indices=*/true);
-    print_message("Info: %ld textures built\n", static_cast<long>(set.t1.count()));
+    if (open && !td.patches.empty()) add_texture(list, td, /*keep_indices=*/true);
+}
+
+}  // namespace
+
+void assemble_textures(compile_state& c, wad_tex& set) {
+    init_wad_tex(set);
+    const res_tables& t = c.tables;
+    std::vector<bool> taken1 = lines_taken(t.textures);
+    std::vector<bool> taken2 = lines_taken(t.texture2);
+    c.not_made += left_out(t.textures, taken1) + left_out(t.texture2, taken2);
+    // PNAMES may hold a name twice: each [PNAMES] line is a slot.
+    for (const res_entry& e : t.pnames.entries) append_pname(set.pnames, e.name);
+    add_used_pnames(set, t.textures, taken1);
+    add_used_pnames(set, t.texture2, taken2);
+    if (t.pnames.entries.empty())
+        for (const res_entry& e : t.patches.entries) add_pname(set.pnames, e.name);
+    print_message("Info: %ld Non-duplicate patchnames found\n",
+                  static_cast<long>(set.pnames.count()));
+
+    build_list(c, t.textures, taken1, set, set.t1);
+    build_list(c, t.texture2, taken2, set, set.t2);
+    print_message("Info: %ld textures built\n", static_cast<long>(set.t1.count()) + set.t2.count());
 }
 
 }  // namespace tav

@@ -1,7 +1,8 @@
-// Textures from control lines.  Under [TEXTURES] a line without an asterisk
-// opens a texture (name, width, height); the asterisk lines under it place
-// patches on it (name, originx, originy).  A texture line with a sign gets
-// one patch of its own name at 0,0, rendered from the sign; a patch line
+// Textures from control lines.  Under [TEXTURES] (TEXTURE1) and [TEXTURE2] a
+// line without an asterisk opens a texture (name, width, height); the
+// asterisk lines under it place patches on it (name, originx, originy, and
+// optionally stepdir and colormap, else 1 and 0).  A texture line with a sign
+// gets one patch of its own name at 0,0, rendered from the sign; a patch line
 // with a sign has its picture rendered from it.
 #pragma once
 
@@ -10,11 +11,16 @@
 
 namespace tav {
 
-// Fills `set` from the textures and patches tables: its patch names (the
-// names of asterisk lines and of texture lines with a sign, then the names
-// [PATCHES] adds, each name once) and its TEXTURE1 list in control-file
-// order.  Renders every sign into its patch's BMP file.  Prints "Info: %ld
-// Non-duplicate patchnames found\n" and "Info: %ld textures built\n".
+// Fills `set` from the texture, [PNAMES] and [PATCHES] tables: its TEXTURE1
+// and TEXTURE2 lists in control-file order, and its patch names.  Those are
+// the [PNAMES] lines as written, a name twice included, when there are any,
+// then the names the texture lines use that they lack (the names of asterisk
+// lines and of texture lines with a sign, [TEXTURES] before [TEXTURE2], each
+// once); without [PNAMES] lines the names the texture lines use, then those
+// [PATCHES] adds, each once.  Every placement names the first slot of its
+// patch.  Renders every sign into its patch's BMP file.  Prints "Info: %ld
+// Non-duplicate patchnames found\n" and "Info: %ld textures built\n" (of both
+// lists).
 //
 // A texture needs a width and a height of 1 to 32767, a patch offsets of
 // -32768 to 32767, each written as a number: a texture line that fails is

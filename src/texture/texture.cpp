@@ -264,6 +264,11 @@ texture_lumps_written write_texture_lumps(wad_writer& out, const wad_tex& t) {
         out.write_lump("TEXTURE1", texture1);
         written.texture1 = true;
     }
+    std::vector<unsigned char> texture2 = texture_list_lump(t.t2);
+    if (!texture2.empty()) {
+        out.write_lump("TEXTURE2", texture2);
+        written.texture2 = true;
+    }
     std::vector<unsigned char> pnames = pnames_lump(t);
     if (!pnames.empty()) {
         out.write_lump("PNAMES", pnames);

@@ -111,14 +111,17 @@ std::vector<unsigned char> texture_list_lump(const tex_list& l);
 // The bytes of the set's PNAMES lump, or nothing when it holds no names.
 std::vector<unsigned char> pnames_lump(const wad_tex& t);
 
-// Which of the two lumps write_texture_lumps wrote.
+// Which of the lumps write_texture_lumps wrote.
 struct texture_lumps_written {
     bool texture1 = false;
+    bool texture2 = false;
     bool pnames = false;
 };
 
-// Writes the set's TEXTURE1 and then its PNAMES to `out`, each only when it
-// is not empty: the texture lumps of a merged or a compiled WAD.
+// Writes the set's TEXTURE1, its TEXTURE2 (from its TEXTURE2 list, which only
+// a compile fills: a merge unites every list in TEXTURE1) and then its PNAMES
+// to `out`, each only when it is not empty: the texture lumps of a merged or
+// a compiled WAD.
 texture_lumps_written write_texture_lumps(wad_writer& out, const wad_tex& t);
 
 // The number of texture definitions in all three lists, and of patch names.
