@@ -932,7 +932,7 @@ TEST(compile_names, a_sound_listed_twice_is_imported_once_from_the_first_line) {
     EXPECT_EQ(w.entries[0].data, sound_lump("first"));
 }
 
-TEST(compile_names, a_sprite_listed_twice_is_imported_twice_as_the_first_line_says) {
+TEST(compile_names, a_sprite_listed_twice_is_imported_twice_each_as_its_own_line_says) {
     control_dir d("[SPRITES]\nTROOA1 5 6 (A.BMP)\nTROOA1 7 8 (B.BMP)\n");
     d.put("A.BMP", bmp_file(3, 2, 1));
     d.put("B.BMP", bmp_file(4, 4, 2));
@@ -940,13 +940,17 @@ TEST(compile_names, a_sprite_listed_twice_is_imported_twice_as_the_first_line_sa
     ASSERT_EQ(r.exit_code, 0) << r.out;
     parsed_wad w = d.wad();
     ASSERT_EQ(names_of(w), (names{"SS_START", "TROOA1", "TROOA1", "SS_END"}));
-    for (std::size_t i : {1u, 2u}) {
-        const std::string& data = w.entries[i].data;
+    struct {
+        std::size_t entry;
+        int width, height, colour, left, top;
+    } lines[] = {{1, 3, 2, 1, 5, 6}, {2, 4, 4, 2, 7, 8}};
+    for (auto l : lines) {
+        const std::string& data = w.entries[l.entry].data;
         wadtest::decoded_picture p =
             wadtest::decode_picture(std::vector<unsigned char>(data.begin(), data.end()));
-        EXPECT_TRUE(shows_bmp(p, 3, 2, 1));
-        EXPECT_EQ(p.leftoffset, 5);
-        EXPECT_EQ(p.topoffset, 6);
+        EXPECT_TRUE(shows_bmp(p, l.width, l.height, l.colour)) << l.entry;
+        EXPECT_EQ(p.leftoffset, l.left) << l.entry;
+        EXPECT_EQ(p.topoffset, l.top) << l.entry;
     }
     EXPECT_TRUE(contains(r.out, "Info: Inserted 2 SPRITES")) << r.out;
 }

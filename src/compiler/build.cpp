@@ -1,5 +1,8 @@
 #include "compiler/build.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "common/fail.h"
@@ -14,6 +17,7 @@
 #include "wad/catalogue.h"
 #include "wad/lump_files.h"
 #include "wad/name_index.h"
+#include "wad/sprite_name.h"
 
 namespace tav {
 
@@ -136,12 +140,13 @@ const res_table& table_of(const build& b, catalogue_group g) {
 
 // The names of a class's lines outside the catalogue, in upper case, each
 // once, in control-file order; none with /C.  They are lumps the control
-// file asked for, imported after the class's catalogue names: for LUMPS
-// after the MIDI group, for SOUNDS after the second group.
+// file asked for, imported after the class's catalogue names: for SOUNDS
+// after the second group.  [LUMPS] lines have lumps of their own
+// (other_lump_step).
 std::vector<std::string> new_names(const build& b, catalogue_group g) {
     std::vector<std::string> names;
-    bool last_of_class = g == catalogue_group::midi || g == catalogue_group::sounds2 ||
-                         g == catalogue_group::musics || g == catalogue_group::graphics;
+    bool last_of_class = g == catalogue_group::sounds2 || g == catalogue_group::musics ||
+                         g == catalogue_group::graphics;
     if (b.c.opts.classes_only || !last_of_class) return names;
     const res_table& table = table_of(b, g);
     for (int32_t i = 0; i < table.count(); ++i) {
@@ -150,6 +155,12 @@ std::vector<std::string> new_names(const build& b, catalogue_group g) {
         names.push_back(upper_case(name));
     }
     return names;
+}
+
+// The first line of `name` in `table` when it copies its file as it is.
+const res_entry* raw_line(const res_table& table, const std::string& name) {
+    const res_entry* e = find_import_entry(table, name);
+    return e && e->asterisk ? e : nullptr;
 }
 
 import_result import_catalogue_lump(build& b, catalogue_group g, const std::string& name) {
@@ -163,12 +174,16 @@ import_result import_catalogue_lump(build& b, catalogue_group g, const std::stri
             // DP sounds are kept as they are; the DS ones are WAVE files.
             if (name.size() > 1 && name[1] == 'P')
                 return import_raw_lump(t.sounds, b.out, name, pc_sound_files);
+            if (const res_entry* raw = raw_line(t.sounds, name))
+                return import_raw_line(*raw, b.out, name, raw_files_of(sound_files), true);
             return import_wav_sound(t.sounds, b.out, name, sound_files);
         case catalogue_group::musics:
             return import_raw_lump(t.musics, b.out, name, music_files);
         case catalogue_group::graphics:
             break;
     }
+    if (const res_entry* raw = raw_line(t.graphics, name))
+        return import_raw_line(*raw, b.out, name, raw_files_of(graphic_files), true);
     return import_picture(t.graphics, b.out, name, graphic_files, false);
 }
 
@@ -207,12 +222,17 @@ void warn_after(build& b, catalogue_group g) {
     }
 }
 
-// The [LUMPS] lines outside the catalogue, with lines of their own: they are
-// no MIDI lumps.
-void other_lump_step(build& b, const std::vector<std::string>& names) {
+// The [LUMPS] lines outside the catalogue, in their order, with lines of
+// their own: they are no MIDI lumps.  Each line is a lump of its own, from
+// its own file, as a WAD may hold a name twice (two DEHACKED lumps); none
+// with /C.
+void other_lump_step(build& b) {
+    if (b.c.opts.classes_only) return;
     int32_t origin = b.entries();
-    for (const std::string& name : names) {
-        b.count(import_catalogue_lump(b, catalogue_group::lumps, name));
+    for (const res_entry& e : b.c.tables.lumps.entries) {
+        if (!own_lump_name(e.name)) continue;
+        std::string name = upper_case(e.name);
+        b.count(import_raw_line(e, b.out, name, raw_lump_files));
         print_progress("Inserted %-3d OTHER LUMPS: %8s\r", b.entries() - origin, name);
     }
     if (int32_t grown = b.entries() - origin)
@@ -228,12 +248,10 @@ void catalogue_step(build& b, catalogue_group g) {
         if (g == catalogue_group::graphics) draw_signs(b, b.c.tables.graphics, "[GRAPHICS]");
         group_texts t = texts_of(g);
         std::vector<std::string> more = new_names(b, g);
-        bool own_lines = g == catalogue_group::midi;
         walk_catalogue_group(
             g, b.out.dir(), t.progress, t.summary, blanks,
-            [&](const char* name) { b.count(import_catalogue_lump(b, g, name)); },
-            own_lines ? std::span<const std::string>() : std::span<const std::string>(more));
-        if (own_lines) other_lump_step(b, more);
+            [&](const char* name) { b.count(import_catalogue_lump(b, g, name)); }, more);
+        if (g == catalogue_group::midi) other_lump_step(b);
     }
     warn_after(b, g);
 }
@@ -269,6 +287,7 @@ void texture_step(build& b) {
     if (!b.c.opts.sel_textures) return;
     texture_lumps_written written = write_texture_lumps(b.out, b.set);
     if (written.texture1) print_message("Info: Inserted TEXTURE1\n");
+    if (written.texture2) print_message("Info: Inserted TEXTURE2\n");
     if (written.pnames) print_message("Info: Inserted PNAMES\n");
 }
 
@@ -300,24 +319,29 @@ void add_markers(build& b, namespace_kind kind, bool start) {
     add(0, false);
 }
 
-// One picture of a namespace: its lump name, and the table entry whose sign
-// is drawn just before it is imported (none for a patch).
+// One lump of a namespace: its name and the line it is made from (none for a
+// patch that only PNAMES names).  A raw line's file is copied as it is; a
+// line's sign is drawn just before its lump is made (a patch's sign was drawn
+// by the texture step).
 struct picture_item {
     std::string name;
-    const res_entry* sign = nullptr;
+    const res_entry* line = nullptr;
+    bool raw = false;
+    bool sign = false;
 };
 
 struct namespace_texts {
-    const char* progress;
-    const char* summary;
-    bool progress_each_item;  // else after each lump written only
+    std::string progress;
+    std::string summary;
+    bool progress_each_item;    // else after each lump written only
+    bool sprite_names = false;  // a raw lump is warned of as a sprite job warns
 };
 
 namespace_texts texts_of(namespace_kind kind) {
     switch (kind) {
         case namespace_kind::sprites:
             return {"Inserted %-4d SPRITES: %8s\r", "Info: Inserted %d SPRITES  %s          \n",
-                    true};
+                    true, true};
         case namespace_kind::patches:
             return {"Inserted %-4d PATCHES: %8s\r", "Info: Inserted %d PATCHES  %s        \n",
                     false};
@@ -327,51 +351,66 @@ namespace_texts texts_of(namespace_kind kind) {
     return {"Inserted %-3d FLATS: %8s\r", "Info: Inserted %d FLATS  %s         \n", true};
 }
 
-// The namespace `kind` of `items` between its markers; the count of its lines
-// is of the pictures only.  The pictures are made ahead on workers, unless a
-// sign is drawn on the way: a picture may then be read from a file the step
-// itself writes first, so each job is made once its sign is drawn.
+// The lumps of `items` in their order, between markers the caller writes;
+// returns how many were written.  The pictures are made ahead on workers,
+// unless a sign is drawn on the way: a picture may then be read from a file
+// the step itself writes first, so each job is made once its sign is drawn.
+// A raw line's file is looked for among `raw_files`.
 template <class MakeJob>
-void picture_step(build& b, namespace_kind kind, const std::vector<picture_item>& items,
-                  const char* tag, MakeJob&& make_job) {
-    if (items.empty()) return;
-    namespace_texts texts = texts_of(kind);
-    bool signs = false;
-    for (const picture_item& item : items) signs = signs || item.sign;
+int32_t write_items(build& b, const std::vector<picture_item>& items, const namespace_texts& texts,
+                    const char* tag, const resource_class& raw_files, MakeJob&& make_job) {
+    bool signs = std::ranges::any_of(items, &picture_item::sign);
     std::vector<std::optional<picture_job>> jobs;
     std::vector<picture_job> ahead;
     if (!signs)
         for (const picture_item& item : items) {
-            jobs.push_back(make_job(item.name));
+            jobs.push_back(item.raw ? std::nullopt : make_job(item));
             if (jobs.back()) ahead.push_back(*jobs.back());
         }
     picture_queue pictures(std::move(ahead));
 
-    add_markers(b, kind, /*start=*/true);
     int32_t origin = b.entries();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const picture_item& item = items[i];
-        if (const res_entry* e = item.sign)
-            make_sign_bmp(b.c.fonts, b.c.opts, tag, 0, e->name, e->path, e->sign);
-        std::optional<picture_job> job = signs ? make_job(item.name) : jobs[i];
-        std::optional<std::vector<unsigned char>> lump;
-        if (job) lump = pictures.take(*job);
-        if (lump) b.out.write_lump(item.name, *lump);
-        if (job && !lump) ++b.c.not_made;
-        if (lump || texts.progress_each_item)
-            print_progress(texts.progress, b.entries() - origin, item.name);
+        const res_entry* e = item.line;
+        if (item.sign) make_sign_bmp(b.c.fonts, b.c.opts, tag, 0, e->name, e->path, e->sign);
+        int32_t before = b.entries();
+        if (item.raw) {
+            b.count(import_raw_line(*e, b.out, item.name, raw_files, /*keep_empty=*/true));
+            if (texts.sprite_names && b.entries() > before) warn_unless_sprite_name(item.name);
+        } else {
+            std::optional<picture_job> job = signs ? make_job(item) : jobs[i];
+            std::optional<std::vector<unsigned char>> lump;
+            if (job) lump = pictures.take(*job);
+            if (lump) b.out.write_lump(item.name, *lump);
+            if (job && !lump) ++b.c.not_made;
+        }
+        if (b.entries() > before || texts.progress_each_item)
+            print_progress(texts.progress.c_str(), b.entries() - origin, item.name);
     }
-    int32_t grown = b.entries() - origin;
-    add_markers(b, kind, /*start=*/false);
-    if (grown) print_message(texts.summary, grown, blanks);
+    return b.entries() - origin;
 }
 
-// The entries of a sprite or flat table as pictures, under their names in
-// upper case, with their signs.
-std::vector<picture_item> table_items(const res_table& table) {
+// The namespace `kind` of `items` between its markers; the count of its lines
+// is of the lumps only.
+template <class MakeJob>
+void picture_step(build& b, namespace_kind kind, const std::vector<picture_item>& items,
+                  const char* tag, const resource_class& files, MakeJob&& make_job) {
+    if (items.empty()) return;
+    namespace_texts texts = texts_of(kind);
+    add_markers(b, kind, /*start=*/true);
+    int32_t grown = write_items(b, items, texts, tag, raw_files_of(files), make_job);
+    add_markers(b, kind, /*start=*/false);
+    if (grown) print_message(texts.summary.c_str(), grown, blanks);
+}
+
+// The lines of a table as lumps, each line its own, under its name in upper
+// case; an asterisk line is raw.
+std::vector<picture_item> table_items(const res_table& table, bool signs) {
     std::vector<picture_item> items;
+    items.reserve(table.entries.size());
     for (const res_entry& e : table.entries)
-        items.push_back({upper_case(e.name), e.sign.empty() ? nullptr : &e});
+        items.push_back({upper_case(e.name), &e, e.asterisk, signs && !e.sign.empty()});
     return items;
 }
 
@@ -379,6 +418,11 @@ std::vector<picture_item> table_items(const res_table& table) {
 // flats in upper case, as their lumps have them.
 void upper_case_names(res_table& table) {
     for (res_entry& e : table.entries) e.name = upper_case(e.name);
+}
+
+// True when a line writes numbers: they then give a picture's offsets, even 0 0.
+bool writes_numbers(const res_entry& e) {
+    return !e.num1_text.empty();
 }
 
 // The picture file of a patch name: by its first textures line, else PATCHES\NAME.BMP.
@@ -389,10 +433,16 @@ std::string patch_file(const build& b, const std::string& name) {
     return picture_resource_file(path, patch_files, name);
 }
 
-std::optional<picture_job> patch_job(const build& b, const std::string& name) {
-    std::string file = patch_file(b, name);
+// A patch's picture from `file`, with the offsets that `numbered` writes, else
+// those a wall patch is drawn from.
+picture_job patch_job(const std::string& file, const std::string& name, const res_entry* numbered) {
+    bool auto_offsets = !numbered || !writes_numbers(*numbered);
+    int32_t left = auto_offsets ? 0 : numbered->num1;
+    int32_t top = auto_offsets ? 0 : numbered->num2;
     return picture_job{
-        file, [name, file](const image_file& image) -> std::optional<std::vector<unsigned char>> {
+        file,
+        [name, file, left, top,
+         auto_offsets](const image_file& image) -> std::optional<std::vector<unsigned char>> {
             // A missing picture is expected from the base WAD of the merge.
             if (image.file != file_state::read) {
                 print_message("Warning: %s not supplied as .BMP, must be base resource\n",
@@ -401,40 +451,85 @@ std::optional<picture_job> patch_job(const build& b, const std::string& name) {
             }
             if (image.block.stride <= 0) return std::nullopt;
             picture p;
-            if (!encode_picture(image.block, 0, 0, /*auto_offsets=*/true, p, name))
-                return std::nullopt;
+            if (!encode_picture(image.block, left, top, auto_offsets, p, name)) return std::nullopt;
             return picture_lump(p);
         }};
 }
 
-// A namespace: the sprites and flats of their tables; the patches named in
-// the texture set's PNAMES, every sign drawn by the texture step already.
+// The patch namespace.  With [PNAMES] lines, exactly the [PATCHES] lines,
+// each its own lump from its own file and numbers; else the names of the
+// texture set's PNAMES, each from the file of its first textures line, with
+// the numbers and the raw rule of its first [PATCHES] line.
+void patch_step(build& b) {
+    const res_tables& t = b.c.tables;
+    if (!t.pnames.entries.empty()) {
+        picture_step(b, namespace_kind::patches, table_items(t.patches, false), "[PATCHES]",
+                     patch_files, [](const picture_item& item) {
+                         const res_entry& e = *item.line;
+                         return std::optional(patch_job(
+                             picture_resource_file(e.path, patch_files, item.name), item.name, &e));
+                     });
+        return;
+    }
+    std::vector<picture_item> items;
+    items.reserve(static_cast<std::size_t>(b.set.pnames.count()));
+    for (int32_t i = 0; i < b.set.pnames.count(); ++i) {
+        std::string name = upper_case(pname_at(b.set.pnames, i));
+        const res_entry* line = find_import_entry(t.patches, name);
+        items.push_back({name, line, line && line->asterisk, false});
+    }
+    picture_step(
+        b, namespace_kind::patches, items, "[PATCHES]", patch_files, [&](const picture_item& item) {
+            return std::optional(patch_job(patch_file(b, item.name), item.name, item.line));
+        });
+}
+
+// A namespace: the lines of its table, each line its own lump.
 void namespace_step(build& b, namespace_kind kind) {
     if (!(b.c.opts.*namespace_option(kind))) return;
     res_tables& t = b.c.tables;
     switch (kind) {
         case namespace_kind::sprites:
-            picture_step(b, kind, table_items(t.sprites), "[SPRITES]", [&](const std::string& n) {
-                return sprite_import_job(t.sprites, n, sprite_files);
-            });
+            picture_step(
+                b, kind, table_items(t.sprites, true), "[SPRITES]", sprite_files,
+                [](const picture_item& item) {
+                    return std::optional(sprite_line_job(*item.line, item.name, sprite_files));
+                });
             upper_case_names(t.sprites);
             return;
-        case namespace_kind::patches: {
-            std::vector<picture_item> items;
-            items.reserve(static_cast<std::size_t>(b.set.pnames.count()));
-            for (int32_t i = 0; i < b.set.pnames.count(); ++i)
-                items.push_back({upper_case(pname_at(b.set.pnames, i))});
-            picture_step(b, kind, items, "[PATCHES]",
-                         [&](const std::string& n) { return patch_job(b, n); });
+        case namespace_kind::patches:
+            patch_step(b);
             return;
-        }
         case namespace_kind::flats:
-            picture_step(b, kind, table_items(t.flats), "[FLATS]", [&](const std::string& n) {
-                return flat_import_job(t.flats, n, flat_files);
-            });
+            picture_step(b, kind, table_items(t.flats, true), "[FLATS]", flat_files,
+                         [](const picture_item& item) {
+                             return std::optional(flat_line_job(*item.line, item.name, flat_files));
+                         });
             upper_case_names(t.flats);
             return;
     }
+}
+
+// A namespace section's lines, between its own start and end markers, each a
+// picture with the offsets of its line (or of a PNG's grAb) or, raw, its file.
+// Written under /C too, as the merge keeps every namespace.
+void other_namespace_step(build& b, namespace_section& n) {
+    if (n.table.entries.empty()) return;
+    // Named as the merge names it, by the markers' prefix: "HI_ LUMPS".
+    std::string shown = printf_literal(n.start.substr(0, n.start.rfind('_') + 1));
+    namespace_texts texts{"Inserted %-3d " + shown + " LUMPS: %8s\r",
+                          "Info: Inserted %d " + shown + " LUMPS  %s         \n", true};
+    const resource_class files{n.folder, bmp_extension};
+    const std::string tag = "[" + n.start + "]";
+    b.out.add_marker(n.start);
+    int32_t grown = write_items(b, table_items(n.table, true), texts, tag.c_str(),
+                                raw_files_of(files), [&](const picture_item& item) {
+                                    return std::optional(picture_line_job(
+                                        *item.line, item.name, files, /*auto_offsets=*/false));
+                                });
+    b.out.add_marker(n.end);
+    if (grown) print_message(texts.summary.c_str(), grown, blanks);
+    upper_case_names(n.table);
 }
 
 void build_pass(build& b, wad_pass pass) {
@@ -443,6 +538,8 @@ void build_pass(build& b, wad_pass pass) {
         return namespace_step(b, *kind);
     if (pass == wad_pass::levels) level_step(b);
     if (pass == wad_pass::texture_lumps) texture_step(b);
+    if (pass == wad_pass::other_namespaces)
+        for (namespace_section& n : b.c.tables.namespaces) other_namespace_step(b, n);
 }
 
 }  // namespace

@@ -15,18 +15,21 @@ namespace {
 
 constexpr int flat_side = 64;
 
-// The default directory of a section tag: its section's sign folder, found
-// without the tag's '['; empty for a tag that has none.
-std::string_view sign_directory(std::string_view tag) {
+// The default directory of a section tag: its section's sign folder, or a
+// namespace section's folder, found without the tag's brackets; empty for a
+// tag that has none.
+std::string sign_directory(std::string_view tag) {
     if (!tag.empty() && tag[0] == '[') tag.remove_prefix(1);
-    const res_section* s = find_section(tag);
-    return s ? s->sign_folder : std::string_view{};
+    if (!tag.empty() && tag.back() == ']') tag.remove_suffix(1);
+    if (const res_section* s = find_section(tag)) return std::string(s->sign_folder);
+    std::string start = namespace_start(tag);
+    return start.empty() ? std::string() : namespace_folder(start);
 }
 
 }  // namespace
 
 std::string sign_bmp_name(std::string_view tag, std::string_view name, std::string_view path) {
-    std::string_view dir = sign_directory(tag);
+    std::string dir = sign_directory(tag);
     // One that exists already is fine.
     if (path.empty() && !dir.empty()) host::make_directory(dir);
     return resource_file(path, {dir, bmp_extension}, name);
@@ -73,10 +76,14 @@ picture_job entry_job(const res_entry& e, const std::string& lump, const resourc
 
 std::optional<picture_job> picture_import_job(const res_table& table, std::string_view name,
                                               const resource_class& files, bool auto_offsets) {
+    const res_entry* e = find_import_entry(table, name);
+    if (!e) return std::nullopt;
+    return picture_line_job(*e, name, files, auto_offsets);
+}
+
+picture_job picture_line_job(const res_entry& e, std::string_view name, const resource_class& files,
+                             bool auto_offsets) {
     const std::string lump = upper_case(name);
-    const res_entry* entry = find_import_entry(table, lump);
-    if (!entry) return std::nullopt;
-    const res_entry& e = *entry;
     return entry_job(
         e, lump, files,
         [lump, left = e.num1, top = e.num2, written = !e.num1_text.empty(), auto_offsets](
@@ -95,12 +102,11 @@ std::optional<picture_job> picture_import_job(const res_table& table, std::strin
         });
 }
 
-std::optional<picture_job> sprite_import_job(const res_table& table, std::string_view name,
-                                             const resource_class& files) {
-    std::optional<picture_job> job = picture_import_job(table, name, files, false);
-    if (!job) return job;
-    job->make = [make = std::move(job->make), lump = upper_case(name)](
-                    const image_file& image) -> std::optional<std::vector<unsigned char>> {
+picture_job sprite_line_job(const res_entry& e, std::string_view name,
+                            const resource_class& files) {
+    picture_job job = picture_line_job(e, name, files, false);
+    job.make = [make = std::move(job.make), lump = upper_case(name)](
+                   const image_file& image) -> std::optional<std::vector<unsigned char>> {
         std::optional<std::vector<unsigned char>> made = make(image);
         if (made) warn_unless_sprite_name(lump);
         return made;
@@ -110,10 +116,14 @@ std::optional<picture_job> sprite_import_job(const res_table& table, std::string
 
 std::optional<picture_job> flat_import_job(const res_table& table, std::string_view name,
                                            const resource_class& files) {
-    const std::string lump = upper_case(name);
-    const res_entry* e = find_import_entry(table, lump);
+    const res_entry* e = find_import_entry(table, name);
     if (!e) return std::nullopt;
-    return entry_job(*e, lump, files,
+    return flat_line_job(*e, name, files);
+}
+
+picture_job flat_line_job(const res_entry& e, std::string_view name, const resource_class& files) {
+    const std::string lump = upper_case(name);
+    return entry_job(e, lump, files,
                      [](const image_file& image,
                         const std::string& file) -> std::optional<std::vector<unsigned char>> {
                          const pixel_block& block = image.block;

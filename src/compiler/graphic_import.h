@@ -21,7 +21,8 @@ namespace tav {
 // backslash, the name and ".BMP" when it names a directory; with no path,
 // NAME.BMP in the default directory of the section tag ("[TEXTURES]" and
 // "[PATCHES]": PATCHES, "[GRAPHICS]", "[SPRITES]", "[FLATS]", "[LUMPS]": the
-// directory of that name), which is created when it is missing.
+// directory of that name; a namespace section's "[HI_START]": its folder,
+// HI), which is created when it is missing.
 std::string sign_bmp_name(std::string_view tag, std::string_view name, std::string_view path);
 
 // Renders `sign` at least `min_width` wide, prints "Info: Created %s as %d X
@@ -35,14 +36,19 @@ void make_sign_bmp(const sign_fonts& fonts, const options& opts, std::string_vie
 // not made; nothing when the table lacks the name.  A picture file that is
 // not there names the class and every file tried (warn_not_found in
 // compiler/importers.h).
+// The first line of the name gives its file and numbers.
 std::optional<picture_job> picture_import_job(const res_table& table, std::string_view name,
                                               const resource_class& files, bool auto_offsets);
-// A sprite's job warns, once its picture is made, when the name is no
-// sprite name engines take (warn_unless_sprite_name).
-std::optional<picture_job> sprite_import_job(const res_table& table, std::string_view name,
-                                             const resource_class& files);
 std::optional<picture_job> flat_import_job(const res_table& table, std::string_view name,
                                            const resource_class& files);
+
+// The same jobs made from the line `e` itself, whatever other lines of its
+// name say.  A sprite's job warns, once its picture is made, when the name is
+// no sprite name engines take (warn_unless_sprite_name).
+picture_job picture_line_job(const res_entry& e, std::string_view name, const resource_class& files,
+                             bool auto_offsets);
+picture_job sprite_line_job(const res_entry& e, std::string_view name, const resource_class& files);
+picture_job flat_line_job(const res_entry& e, std::string_view name, const resource_class& files);
 
 // Appends the picture of the BMP file of `name`, with the entry's num1 and
 // num2 as its left and top offsets (a PNG's grAb offsets when the line wrote

@@ -64,12 +64,17 @@ std::optional<resource_bytes> read_entry_file(const res_entry& e, const std::str
 
 import_result import_raw_lump(const res_table& table, wad_writer& out, std::string_view name,
                               const resource_class& files) {
-    const std::string lump = upper_case(name);
-    const res_entry* e = find_import_entry(table, lump);
+    const res_entry* e = find_import_entry(table, name);
     if (!e) return import_result::none;
-    std::optional<resource_bytes> r = read_entry_file(*e, lump, files);
+    return import_raw_line(*e, out, name, files);
+}
+
+import_result import_raw_line(const res_entry& e, wad_writer& out, std::string_view name,
+                              const resource_class& files, bool keep_empty) {
+    const std::string lump = upper_case(name);
+    std::optional<resource_bytes> r = read_entry_file(e, lump, files);
     if (!r) return import_result::not_made;
-    if (r->data.empty()) return import_result::none;
+    if (r->data.empty() && !keep_empty) return import_result::none;
     out.write_lump(lump, r->data);
     return import_result::made;
 }

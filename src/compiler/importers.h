@@ -44,6 +44,17 @@ void warn_not_found(const resource_class& files, std::string_view name,
 // Copies the file unchanged as the lump.  An empty file adds nothing.
 import_result import_raw_lump(const res_table& table, wad_writer& out, std::string_view name,
                               const resource_class& files);
+// The same from the line `e` itself, whatever other lines of its name say;
+// with `keep_empty` an empty file is an empty lump, as a raw line (*NAME)
+// copies its file as it is.
+import_result import_raw_line(const res_entry& e, wad_writer& out, std::string_view name,
+                              const resource_class& files, bool keep_empty = false);
+
+// The files of `files`' folder that raw lines (*NAME) copy as they are:
+// NAME.LMP by default.
+inline resource_class raw_files_of(const resource_class& files) {
+    return {files.folder, raw_lump_files.extension, files.word};
+}
 
 // Converts a RIFF WAVE file into the game's sound lump.
 import_result import_wav_sound(const res_table& table, wad_writer& out, std::string_view name,
