@@ -193,6 +193,7 @@ TEST(read_bmp, a_colour_table_of_the_game_palette_keeps_the_pixel_values) {
     // 168 repeats the white of 4, 247 is transparent: nothing may be matched.
     const std::string values = byte_string({168, 4, 247, 0, 176, 200, 255, 1});
     std::vector<rgb_colour> playpal;  // the game's own PLAYPAL holds black at 247
+    playpal.reserve(256);
     for (int i = 0; i < 256; ++i)
         playpal.push_back({game_palette[i][0], game_palette[i][1], game_palette[i][2]});
     playpal[247] = {0, 0, 0};
@@ -223,6 +224,7 @@ TEST(read_bmp, another_colour_table_is_matched_colour_by_colour) {
     const std::vector<rgb_colour> theirs = {{255, 0, 0},   {0, 255, 0},     {0, 0, 255},
                                             {0, 255, 255}, {255, 255, 255}, {12, 200, 90}};
     std::vector<unsigned char> want;
+    want.reserve(theirs.size() + 2);
     for (const rgb_colour& c : theirs)
         want.push_back(wadtest::nearest_game_colour(c[0], c[1], c[2]));
     const unsigned char black = wadtest::nearest_game_colour(0, 0, 0);
