@@ -71,7 +71,14 @@ extracted extract_and_compile(const fs::path& cwd, const fs::path& wad, const st
     args.push_back(folder + "/" + control);
     wadtest::tav_run c = run_tav(cwd, args);
     EXPECT_EQ(c.exit_code, 0) << c.out;
-    EXPECT_FALSE(wadtest::contains(c.out, "Warning")) << c.out;
+    // The one warning a compile of an extraction may draw: the compiler's word
+    // on a sound whose rate vanilla engines don't expect, which comes back
+    // all the same (Freedoom holds such sounds).
+    std::istringstream lines(c.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("Warning")) continue;
+        EXPECT_TRUE(line.starts_with("Warning: bad sample rate ")) << line;
+    }
     fs::path compiled = cwd / folder / (control.substr(0, control.size() - 4) + ".WAD");
     return {cwd / folder, control, compiled};
 }

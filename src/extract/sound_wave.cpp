@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "common/bytes.h"
-#include "wad/sound_lump.h"
 
 namespace tav {
 
@@ -34,8 +33,7 @@ std::optional<std::vector<unsigned char>> sound_lump_to_wave(std::span<const uns
     auto rate = static_cast<uint16_t>(get_le16(&lump[2]));
     auto count = static_cast<uint32_t>(get_le32(&lump[4]));
     std::size_t samples = lump.size() - sound_header_size;
-    if (format != sound_format || !is_vanilla_sample_rate(rate) || count == 0 || count != samples)
-        return std::nullopt;
+    if (format != sound_format || rate == 0 || count == 0 || count != samples) return std::nullopt;
 
     // A data chunk of odd length is followed by one pad byte.
     std::size_t pad = samples % 2;

@@ -11,12 +11,12 @@
 
 namespace tav {
 
-// The WAVE file of a sound lump, or none when the lump is no well-formed
-// DOOM sound: shorter than its header, of another format, with no sample, or
-// whose count is not the number of bytes behind the header (a WAVE file could
-// not give such a lump back); or when its rate is not one vanilla engines
-// expect (0, or Freedoom's 16000 and 44100 Hz), which the compiler would warn
-// of as it read the WAVE file back.
+// The WAVE file of a sound lump, at the lump's own rate, or none when the
+// lump is no well-formed DOOM sound: shorter than its header, of another
+// format, of rate 0, with no sample, or whose count is not the number of bytes
+// behind the header (a WAVE file could not give such a lump back).  A rate
+// vanilla engines don't expect (Freedoom's 16000, 17990 and 44100 Hz) is
+// kept; the compiler warns of it as it reads the file back.
 std::optional<std::vector<unsigned char>> sound_lump_to_wave(std::span<const unsigned char> lump);
 
 }  // namespace tav

@@ -40,6 +40,14 @@ TEST(sound_lump_to_wave, writes_every_sample_as_8_bit_mono_at_the_lump_rate) {
     EXPECT_EQ(le32(*wave, 4), wave->size() - 8);
 }
 
+TEST(sound_lump_to_wave, keeps_a_rate_vanilla_engines_do_not_expect) {
+    // Freedoom's own sounds hold 16000, 17990 and 44100 Hz ones.
+    std::optional<bytes> wave = sound_lump_to_wave(sound_lump(3, 44100, 2, {7, 9}));
+    ASSERT_TRUE(wave);
+    EXPECT_EQ(le32(*wave, 24), 44100u);
+    EXPECT_EQ(le32(*wave, 28), 44100u);
+}
+
 TEST(sound_lump_to_wave, refuses_what_a_wave_file_would_not_give_back) {
     struct refused {
         const char* what;
@@ -50,8 +58,6 @@ TEST(sound_lump_to_wave, refuses_what_a_wave_file_would_not_give_back) {
         {"shorter than the header", {3, 0, 0x11, 0x2B, 2, 0, 0}},
         {"another format", sound_lump(2, 11025, 2, two)},
         {"rate 0", sound_lump(3, 0, 2, two)},
-        {"a rate vanilla engines don't expect", sound_lump(3, 16000, 2, two)},
-        {"one more", sound_lump(3, 44100, 2, two)},
         {"no sample", sound_lump(3, 11025, 0, {})},
         {"claims more samples than it holds", sound_lump(3, 11025, 3, two)},
         {"holds bytes past its count", sound_lump(3, 11025, 1, two)},
