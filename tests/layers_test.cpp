@@ -20,9 +20,10 @@ const std::map<std::string, std::set<std::string>> may_include = {
     {"merge", {"merge", "run", "texture", "picture", "wad", "platform", "common"}},
     {"compiler", {"compiler", "run", "texture", "picture", "wad", "platform", "common"}},
     {"extract", {"extract", "run", "texture", "picture", "wad", "platform", "common"}},
+    {"check", {"check", "run", "texture", "picture", "wad", "platform", "common"}},
     {"driver",
-     {"driver", "merge", "compiler", "extract", "run", "texture", "picture", "wad", "platform",
-      "common"}},
+     {"driver", "merge", "compiler", "extract", "check", "run", "texture", "picture", "wad",
+      "platform", "common"}},
 };
 
 TEST(layers, no_folder_includes_one_above_it) {

@@ -22,6 +22,9 @@ enum exit_code : int {
     exit_error = 1,        // usage, option limits, files that won't open, fatal input errors
     exit_write_error = 2,  // "I/O error during merge write"
     exit_abnormal = 3,     // a failed assertion, or out of memory
+    // The check (/R) found what stops the engine (with --strict, anything it
+    // found); a merge or compile wrote its output all the same.
+    exit_check_failed = 4,
     // With --strict: the run finished and wrote its output, but left
     // resources out ("Warning: %d resources were not made; see above").
     exit_not_made = 5,

@@ -8,6 +8,10 @@ namespace tav {
 
 enum class level_order_mode { replace, base_first, patch_first, from_file };
 
+// The engine /R checks a WAD for: none, the vanilla engine (/R), or a
+// Boom-compatible one (/R:boom).
+enum class check_target { none, vanilla, boom };
+
 struct options {
     // Class selection: a selected class takes resources from the patch file.
     bool sel_lumps = true;     // L
@@ -29,7 +33,8 @@ struct options {
     bool long_markers = false;   // /2: F_END becomes FF_END
     bool strict = false;         // --strict: resources not made give exit code 5
     level_order_mode level_order = level_order_mode::replace;
-    std::string level_order_file;  // /Z:file
+    std::string level_order_file;             // /Z:file
+    check_target check = check_target::none;  // /R, /R:boom
 
     std::string extract_folder;  // /D:folder: the one WAD named is extracted there
     bool extract_png = false;    // /A: pictures extracted as PNG files

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/fail.h"
+#include "common/text.h"
 #include "platform/host.h"
 
 namespace tav {
@@ -201,6 +202,16 @@ void apply_general_option(options& opts, const std::string& token) {
         case 'A':
         case 'a':
             opts.extract_png = true;
+            break;
+        case 'R':
+        case 'r':
+            if (token.size() == 1) {
+                opts.check = check_target::vanilla;
+            } else if (equal_ignoring_case(token, "R:boom")) {
+                opts.check = check_target::boom;
+            } else {
+                std::printf("Warning: command line option: %s not understood\n", token.c_str());
+            }
             break;
         case '1':
             opts.short_markers = true;

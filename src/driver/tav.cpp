@@ -6,6 +6,7 @@
 #include "common/progress.h"
 #include "compiler/compiler.h"
 #include "driver/args.h"
+#include "driver/check_runs.h"
 #include "driver/help.h"
 #include "driver/one_name_runs.h"
 #include "driver/run_files.h"
@@ -37,12 +38,24 @@ void run_program(run_state& run, int argc, const char* const* argv) {
     apply_options(lists, run.opts);
     show_progress(run.opts.progress || host::is_terminal(stderr));
     bool extracting = !run.opts.extract_folder.empty();
-    if (lists.params.size() == 1 && (extracting || is_control_file_name(lists.params[0]))) {
-        if (extracting)
-            extract_run(run, lists.params[0]);
-        else
-            compile_only_run(run, lists.params[0]);
-        std::printf("\n");
+    bool checking = run.opts.check != check_target::none;
+    if (lists.params.size() == 1 &&
+        (extracting || checking || is_control_file_name(lists.params[0]))) {
+        const std::string& name = lists.params[0];
+        if (extracting) {
+            extract_run(run, name);
+            std::printf("\n");
+            return;
+        }
+        bool compiled = is_control_file_name(name);
+        std::string wad = name;
+        if (compiled) {
+            // The compile moves into the control file's folder.
+            wad = host::resolve(resolve_compile_only(name).wad).string();
+            compile_only_run(run, name);
+            std::printf("\n");
+        }
+        if (checking && !check_passes(run, wad, /*written=*/compiled)) end_run(exit_check_failed);
         return;
     }
     if (lists.params.size() != 3 || extracting) {
@@ -65,11 +78,13 @@ void run_program(run_state& run, int argc, const char* const* argv) {
     merge_wads(run);
     close_wads(run);
     std::printf("\n");
-    // Last, where a script or a Makefile sees it; the output stays written.
-    if (run.resources_not_made > 0) {
+    // Last, where a script or a Makefile sees it (the check's summary after
+    // it); the output stays written.
+    if (run.resources_not_made > 0)
         std::printf("Warning: %d resources were not made; see above\n", run.resources_not_made);
-        if (run.opts.strict) end_run(exit_not_made);
-    }
+    if (checking && !check_passes(run, run.out_wad.name(), /*written=*/true))
+        end_run(exit_check_failed);
+    if (run.resources_not_made > 0 && run.opts.strict) end_run(exit_not_made);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/file_errors.h"
 #include "platform/host.h"
 #include "run/run_state.h"
+#include "wad/lump_files.h"
 
 namespace tav {
 
@@ -109,6 +110,32 @@ void open_wads(run_state& run, const run_files& files) {
     if (!run.out_wad.create(files.output, rules, /*pad_lumps=*/false)) {
         print_message("Output wad: %s won't open: %s\n", files.output.c_str(),
                       host::failure_reason(errno, host::file_use::write).c_str());
+        end_refused_run();
+    }
+}
+
+void open_single_wad(wad_input& in, const std::string& name) {
+    in.name = name;
+    if (host::extension_dot(in.name) == std::string::npos) in.name += wad_extension;
+    host::file_ptr f = host::open_read(in.name);
+    if (!f) {
+        print_message("Fatal: %s won't open: %s\n", in.name.c_str(),
+                      host::failure_reason(errno, host::file_use::read).c_str());
+        end_refused_run();
+    }
+    in.file = std::move(f);
+    dir_init(in.dir);
+    if (!read_wad_file(in)) {
+        print_message("Fatal: the directory of %s does not lie in the file\n", in.name.c_str());
+        end_refused_run();
+    }
+    if (is_zip_signature(in.header.ident)) {
+        print_message("Fatal: %s is a ZIP archive, not a WAD\n", in.name.c_str());
+        end_refused_run();
+    }
+    if (std::memcmp(in.header.ident, "IWAD", 4) != 0 &&
+        std::memcmp(in.header.ident, "PWAD", 4) != 0) {
+        print_message("Fatal: %s is not a WAD file\n", in.name.c_str());
         end_refused_run();
     }
 }

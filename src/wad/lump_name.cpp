@@ -13,8 +13,8 @@ std::string_view lump_name_part(std::string_view name) {
 
 uint64_t lump_name_key(std::string_view name) {
     char field[8] = {};
-    std::string_view n = lump_name_part(name);
-    for (std::size_t i = 0; i < n.size(); ++i) field[i] = upper_char(n[i]);
+    for (std::size_t i = 0; i < name.size() && i < 8 && name[i] != '\0'; ++i)
+        field[i] = upper_char(name[i]);
     uint64_t key;
     std::memcpy(&key, field, sizeof key);
     return key;

@@ -1,0 +1,529 @@
+// The levels as the engine loads them: the ten lumps after each marker, the
+// textures and flats they name, the limits of the format's 16-bit numbers,
+// and the order in which a game goes through the levels.
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "check/engine_messages.h"
+#include "check/steps.h"
+#include "common/bytes.h"
+#include "common/text.h"
+#include "wad/lump_name.h"
+
+namespace tav {
+
+namespace {
+
+// The lumps after a level's marker, in the order the engine takes them by
+// their places, with the size of a record of each.
+struct level_lump {
+    const char* name;
+    int32_t record;  // 0 for a lump of no fixed records
+};
+constexpr level_lump level_lumps[] = {
+    {"THINGS", 10},  {"LINEDEFS", 14}, {"SIDEDEFS", 30}, {"VERTEXES", 4}, {"SEGS", 12},
+    {"SSECTORS", 4}, {"NODES", 28},    {"SECTORS", 26},  {"REJECT", 0},   {"BLOCKMAP", 0},
+};
+enum lump_place : int32_t {
+    place_things = 1,
+    place_linedefs,
+    place_sidedefs,
+    place_vertexes,
+    place_segs,
+    place_ssectors,
+    place_nodes,
+    place_sectors,
+    place_reject,
+    place_blockmap,
+};
+
+// The flat that marks a sector's floor or ceiling as open to the sky.
+constexpr std::string_view sky_flat = "F_SKY1";
+
+// The linedef specials of a secret exit: switched, walked over, and (in Boom
+// engines) shot.
+bool is_secret_exit(int16_t special, check_target t) {
+    return special == 51 || special == 124 || (special == 198 && t == check_target::boom);
+}
+
+// A level the game can load, by its name.
+struct game_level {
+    std::string name;
+    int episode = 0;  // 0 for MAPxx
+    int map = 0;
+    int32_t marker = -1;  // -1 when the WAD lacks it
+    bool secret_exit = false;
+};
+
+// How many of a level's records the format's 16-bit numbers reach.
+struct record_limit {
+    const char* what;
+    int32_t place;
+    int32_t vanilla;  // the vanilla engine reads the numbers as signed
+    int32_t boom;     // a Boom-compatible one as unsigned, where they are no flags
+};
+constexpr record_limit record_limits[] = {
+    {"vertices", place_vertexes, 32768, 65536},   {"linedefs", place_linedefs, 32768, 65536},
+    {"sidedefs", place_sidedefs, 32768, 65535},   {"segs", place_segs, 32768, 65536},
+    {"subsectors", place_ssectors, 32768, 32768}, {"nodes", place_nodes, 32768, 32768},
+    {"sectors", place_sectors, 32768, 65536},
+};
+
+// Names that the same fault names once a level: the first place, and how
+// many more there are.
+struct name_fault {
+    int32_t first = -1;
+    int more = 0;
+    std::string engine;
+};
+
+struct level_check {
+    check_context& c;
+    const game_level& level;
+    std::span<const unsigned char> lumps[std::size(level_lumps) + 1];
+    bool secret_exit = false;
+
+    int32_t records(int32_t place) const {
+        int32_t size = level_lumps[place - 1].record;
+        return static_cast<int32_t>(lumps[place].size() / static_cast<std::size_t>(size));
+    }
+
+    // False when the engine would read other lumps than the level's.
+    bool read_lumps() {
+        const char* name = level.name.c_str();
+        int32_t m = level.marker;
+        if (m + place_blockmap >= c.wad.count()) {
+            report_error(c.report, text_of(engine_lump_past_end, m + place_blockmap),
+                         "%s: the directory ends before the ten lumps after its marker", name);
+            return false;
+        }
+        if (name_at(c.wad, m + 1) == "TEXTMAP") {
+            report_error(c.report, "", "%s is a UDMF level, which the engine can't read", name);
+            return false;
+        }
+        for (int32_t p = 1; p <= place_blockmap; ++p) {
+            std::string_view found = name_at(c.wad, m + p);
+            if (found != level_lumps[p - 1].name) {
+                report_error(c.report, "",
+                             "%s: lump %d after its marker is %s, not %s (the engine takes a "
+                             "level's lumps by their places)",
+                             name, p, std::string(found).c_str(), level_lumps[p - 1].name);
+                return false;
+            }
+            lumps[p] = lump_data(c.wad, m + p);
+        }
+        if (m + place_blockmap + 1 < c.wad.count() &&
+            name_at(c.wad, m + place_blockmap + 1) == "BEHAVIOR") {
+            report_error(c.report, "", "%s is a Hexen-format level, which the engine can't read",
+                         name);
+            return false;
+        }
+        return true;
+    }
+
+    void check_records() {
+        const char* name = level.name.c_str();
+        for (int32_t p = 1; p <= place_blockmap; ++p) {
+            int32_t size = level_lumps[p - 1].record;
+            if (size == 0) continue;
+            std::size_t stray = lumps[p].size() % static_cast<std::size_t>(size);
+            if (stray != 0)
+                report_warning(c.report,
+                               "%s: %s is %zu bytes, not a whole number of %d-byte records (the "
+                               "engine leaves out the last %zu)",
+                               name, level_lumps[p - 1].name, lumps[p].size(), size, stray);
+        }
+        for (const record_limit& l : record_limits) {
+            int32_t limit = c.vanilla() ? l.vanilla : l.boom;
+            if (records(l.place) > limit)
+                report_error(c.report, "",
+                             "%s: %d %s, more than the %d that the level format's 16-bit "
+                             "numbers reach in the engine (it reads the wrong ones, or crashes)",
+                             name, records(l.place), l.what, limit);
+        }
+        if (records(place_things) == 0)
+            report_error(c.report, "", "%s: THINGS holds no thing, and no player start", name);
+    }
+
+    void check_blockmap() {
+        const char* name = level.name.c_str();
+        std::span<const unsigned char> b = lumps[place_blockmap];
+        // A Boom-compatible engine builds a BLOCKMAP of its own where one is unfit.
+        if (!c.vanilla()) return;
+        if (b.size() < 8) {
+            report_error(c.report, "",
+                         "%s: BLOCKMAP is %zu bytes, too short for its header (the "
+                         "engine crashes)",
+                         name, b.size());
+            return;
+        }
+        int64_t columns = static_cast<uint16_t>(get_le16(b.data() + 4));
+        int64_t rows = static_cast<uint16_t>(get_le16(b.data() + 6));
+        int64_t words = static_cast<int64_t>(b.size() / 2);
+        if (4 + columns * rows > words) {
+            report_error(c.report, "",
+                         "%s: BLOCKMAP's %lldx%lld blocks run past its end (the "
+                         "engine reads garbage)",
+                         name, static_cast<long long>(columns), static_cast<long long>(rows));
+            return;
+        }
+        // The engine reads the offsets of the block lists as signed 16-bit words.
+        for (int64_t k = 0; k < columns * rows; ++k) {
+            int32_t offset = get_le16(b.data() + 8 + 2 * k);
+            if (offset < 0 || offset >= words) {
+                report_error(c.report, "",
+                             "%s: BLOCKMAP is %zu bytes, past the 64 KiB that its 16-bit offsets "
+                             "reach (the engine crashes)",
+                             name, b.size());
+                return;
+            }
+        }
+    }
+
+    void check_reject() {
+        int64_t sectors = records(place_sectors);
+        int64_t wanted = (sectors * sectors + 7) / 8;
+        auto size = static_cast<int64_t>(lumps[place_reject].size());
+        if (size < wanted)
+            report_warning(c.report,
+                           "%s: REJECT is %lld bytes, less than the %lld that %lld sectors need "
+                           "(the engine reads past it, and monsters see the player wrongly)",
+                           level.name.c_str(), static_cast<long long>(size),
+                           static_cast<long long>(wanted), static_cast<long long>(sectors));
+        else if (size > wanted)
+            report_warning(c.report,
+                           "%s: REJECT is %lld bytes, more than the %lld that %lld sectors need "
+                           "(it was made for another level)",
+                           level.name.c_str(), static_cast<long long>(size),
+                           static_cast<long long>(wanted), static_cast<long long>(sectors));
+    }
+
+    // What the Boom-compatible engine reads in each sidedef's names: the
+    // linedef specials 242 and 260 make some of them colour maps or
+    // translucency tables.
+    struct side_use {
+        int16_t special = 0;
+        bool solid_middle = false;       // the middle of a one-sided line
+        bool solid_upper_lower = false;  // the upper and lower of a two-sided line
+    };
+
+    std::vector<side_use> side_uses() {
+        std::vector<side_use> uses(static_cast<std::size_t>(records(place_sidedefs)));
+        std::span<const unsigned char> lines = lumps[place_linedefs];
+        int32_t line_count = records(place_linedefs);
+        for (int32_t i = 0; i < line_count; ++i) {
+            const unsigned char* l = lines.data() + 14 * i;
+            int16_t special = get_le16(l + 6);
+            if (is_secret_exit(special, c.target)) secret_exit = true;
+            int32_t front = static_cast<uint16_t>(get_le16(l + 10));
+            int32_t back = static_cast<uint16_t>(get_le16(l + 12));
+            bool one_sided = back == 0xFFFF;
+            for (int32_t side : {front, back}) {
+                if (side == 0xFFFF && one_sided) continue;
+                if (side >= static_cast<int32_t>(uses.size())) {
+                    report_error(c.report, "",
+                                 "%s: linedef %d names sidedef %d, and the level has %zu (the "
+                                 "engine reads garbage)",
+                                 level.name.c_str(), i, side, uses.size());
+                    continue;
+                }
+                side_use& u = uses[static_cast<std::size_t>(side)];
+                if (special != 0) u.special = special;
+                if (one_sided)
+                    u.solid_middle = true;
+                else
+                    u.solid_upper_lower = true;
+            }
+        }
+        return uses;
+    }
+
+    // Whether the Boom-compatible engine stops at `name`, no texture, in
+    // field `field` (0 upper, 1 lower, 2 middle) of a sidedef: only on a line
+    // whose special reads the names as colour maps (242) or a translucency
+    // table's (260, the middle), where the name is none of those either.
+    bool boom_stops_at(const side_use& u, std::string_view name, int field) const {
+        if (u.special == 242) return find_last(c.wad.last_colormap, name) < 0;
+        if (u.special == 260 && field == 2) {
+            int32_t lump = find_last(c.wad.last_of_name, name);
+            return name != "TRANMAP" && (lump < 0 || c.wad.entry(lump).length != 65536);
+        }
+        return u.special == 260;
+    }
+
+    void check_sidedefs(const std::vector<side_use>& uses) {
+        static constexpr const char* field_names[] = {"upper", "lower", "middle"};
+        std::span<const unsigned char> sides = lumps[place_sidedefs];
+        // Per name: the first sidedef at fault, and how many more.
+        struct missing_texture {
+            std::string name;
+            int32_t first = -1;
+            int more = 0;
+            std::string engine{};  // what the engine says where it stops; empty where it goes on
+        };
+        std::vector<missing_texture> missing;
+        std::unordered_map<uint64_t, std::size_t> missing_at;
+        struct see_through_use {
+            std::string name;
+            int32_t side;
+            int field;
+        };
+        std::vector<see_through_use> see_through;
+        std::unordered_map<int32_t, std::size_t> see_through_at;  // by texture
+        // Neighbouring sidedefs mostly name the same textures.
+        struct last_lookup {
+            char raw[8] = {};
+            int32_t texture = -2;
+        } last[3];
+        for (int32_t i = 0; i < records(place_sidedefs); ++i) {
+            const unsigned char* s = sides.data() + 30 * static_cast<std::size_t>(i);
+            const side_use& u = uses[static_cast<std::size_t>(i)];
+            for (int field = 0; field < 3; ++field) {
+                const char* raw = reinterpret_cast<const char*>(s + 4 + 8 * field);
+                if (raw[0] == '-') continue;  // no texture
+                last_lookup& l = last[static_cast<std::size_t>(field)];
+                if (l.texture == -2 || std::memcmp(raw, l.raw, 8) != 0) {
+                    std::memcpy(l.raw, raw, 8);
+                    l.texture = find_texture(c.textures, std::string_view(raw, 8));
+                }
+                if (l.texture >= 0) {
+                    bool solid = field == 2 ? u.solid_middle : u.solid_upper_lower;
+                    if (solid && texture_is_see_through(c, l.texture) &&
+                        see_through_at.try_emplace(l.texture, see_through.size()).second)
+                        see_through.push_back({lump_name8(raw), i, field});
+                    continue;
+                }
+                std::string_view name = lump_name_part(std::string_view(raw, 8));
+                uint64_t key = lump_name_key(name);
+                bool stops = c.vanilla() || boom_stops_at(u, name, field);
+                if (!c.vanilla() && (u.special == 242 || (u.special == 260 && field == 2)) &&
+                    !stops)
+                    continue;  // a colour map or a translucency table
+                auto [at, added] = missing_at.try_emplace(key, missing.size());
+                if (!added && (!missing[at->second].engine.empty() || !stops)) {
+                    ++missing[at->second].more;
+                    continue;
+                }
+                if (added) missing.push_back({std::string(name)});
+                missing_texture& m = missing[at->second];
+                if (!added) ++m.more;
+                m.first = i;
+                if (stops) {
+                    // The vanilla engine prints the field up to its first NUL.
+                    std::size_t field_at =
+                        30 * static_cast<std::size_t>(i) + 4 + 8 * static_cast<std::size_t>(field);
+                    std::string shown = c.vanilla()
+                                            ? engine_name_text(sides.data(), sides.size(), field_at)
+                                            : std::string(name);
+                    m.engine = text_of(engine_texture_not_found(c.target), shown.c_str());
+                }
+            }
+        }
+        for (const missing_texture& m : missing) {
+            std::string more = m.more > 0 ? text_of(" and %d more", m.more) : std::string();
+            if (!m.engine.empty())
+                report_error(c.report, m.engine, "%s: texture %s, on sidedef %d%s, is no texture",
+                             level.name.c_str(), m.name.c_str(), m.first, more.c_str());
+            else
+                report_warning(c.report,
+                               "%s: texture %s, on sidedef %d%s, is no texture (the engine draws "
+                               "nothing there)",
+                               level.name.c_str(), m.name.c_str(), m.first, more.c_str());
+        }
+        for (const see_through_use& u : see_through)
+            report_warning(c.report,
+                           "%s: texture %s has see-through pixels, and is the %s of sidedef %d, "
+                           "a solid wall (the engine draws garbage through them)",
+                           level.name.c_str(), u.name.c_str(), field_names[u.field], u.side);
+    }
+
+    void check_sectors() {
+        std::span<const unsigned char> sectors = lumps[place_sectors];
+        std::unordered_map<uint64_t, name_fault> faults;
+        std::vector<std::pair<uint64_t, std::string>> order;
+        for (int32_t i = 0; i < records(place_sectors); ++i) {
+            for (int plane = 0; plane < 2; ++plane) {
+                const char* raw =
+                    reinterpret_cast<const char*>(sectors.data() + 26 * i + 4 + 8 * plane);
+                std::string name = lump_name8(raw);
+                if (name == sky_flat) continue;  // reported once for all levels
+                int32_t lump = find_last(c.vanilla() ? c.wad.last_of_name : c.wad.last_flat, name);
+                bool flat = lump >= c.first_flat && lump <= c.last_flat;
+                if (lump >= 0 && (flat || !c.vanilla())) continue;
+                uint64_t key = lump_name_key(name);
+                auto [it, added] = faults.try_emplace(key);
+                if (!added) {
+                    ++it->second.more;
+                    continue;
+                }
+                it->second.first = i;
+                order.emplace_back(key, name);
+                if (lump < 0) it->second.engine = text_of(engine_flat_not_found, name.c_str());
+            }
+        }
+        for (const auto& [key, name] : order) {
+            const name_fault& f = faults[key];
+            std::string more = f.more > 0 ? text_of(" and %d more", f.more) : std::string();
+            if (!c.vanilla())
+                report_warning(c.report,
+                               "%s: flat %s, of sector %d%s, is no flat (the engine draws a "
+                               "placeholder flat)",
+                               level.name.c_str(), name.c_str(), f.first, more.c_str());
+            else if (!f.engine.empty())
+                report_error(c.report, f.engine, "%s: flat %s, of sector %d%s, is no lump",
+                             level.name.c_str(), name.c_str(), f.first, more.c_str());
+            else
+                report_error(c.report, "",
+                             "%s: flat %s, of sector %d%s, is a lump outside F_START ... F_END "
+                             "(the engine crashes when it draws it)",
+                             level.name.c_str(), name.c_str(), f.first, more.c_str());
+        }
+    }
+
+    void run() {
+        if (!read_lumps()) return;
+        check_records();
+        std::vector<side_use> uses = side_uses();
+        if (c.textures_complete) check_sidedefs(uses);
+        check_sectors();
+        check_blockmap();
+        check_reject();
+    }
+};
+
+std::string level_name(int episode, int map) {
+    return episode == 0 ? text_of("MAP%02d", map) : text_of("E%dM%d", episode, map);
+}
+
+// The levels of the game, each with its marker where the WAD has one.
+std::vector<game_level> game_levels(const check_context& c) {
+    std::vector<game_level> levels;
+    int episodes = episode_count(c.game);
+    for (int e = episodes == 0 ? 0 : 1; e <= episodes; ++e)
+        for (int m = 1; m <= (e == 0 ? 99 : 9); ++m) {
+            game_level l{level_name(e, m), e, m};
+            l.marker = find_last(c.wad.last_of_name, l.name);
+            levels.push_back(std::move(l));
+        }
+    return levels;
+}
+
+// The name the engine asks for a level by.
+std::string asked_level_name(const check_context& c, const game_level& l) {
+    std::string name = l.name;
+    if (l.episode == 0 && c.vanilla())
+        for (char& ch : name) ch = lower_char(ch);
+    return name;
+}
+
+void report_missing_level(check_context& c, const game_level& l, const std::string& why) {
+    report_error(c.report, text_of(engine_lump_missing(c.target), asked_level_name(c, l).c_str()),
+                 "level %s is missing: %s", l.name.c_str(), why.c_str());
+}
+
+// The levels a game goes through: DOOM II from MAP01 to MAP30, and from a
+// secret exit on MAP31 to MAP32; each DOOM episode from its first level to
+// its eighth, and to its ninth from a secret exit.
+void check_level_order(check_context& c, const std::vector<game_level>& levels) {
+    // game_levels lists DOOM's levels episode by episode, 9 each.
+    auto at = [&](int episode, int map) -> const game_level& {
+        return levels[static_cast<std::size_t>(9 * (episode - 1) + map - 1)];
+    };
+    if (c.game == game_mode::doom2) {
+        for (int m = 1; m <= 30; ++m) {
+            const game_level& l = levels[static_cast<std::size_t>(m - 1)];
+            if (l.marker >= 0) continue;
+            report_missing_level(c, l,
+                                 m == 1 ? std::string("a new game starts there")
+                                        : "the game goes there from " + level_name(0, m - 1));
+        }
+        const game_level& map31 = levels[30];
+        if (map31.marker >= 0 && map31.secret_exit && levels[31].marker < 0)
+            report_missing_level(c, levels[31], "the secret exit of MAP31 leads there");
+        return;
+    }
+    for (int e = 1; e <= episode_count(c.game); ++e) {
+        const game_level* secret = nullptr;
+        for (int m = 1; m <= 8; ++m) {
+            const game_level& l = at(e, m);
+            if (l.marker >= 0 && l.secret_exit && !secret) secret = &l;
+            if (l.marker >= 0) continue;
+            report_missing_level(c, l,
+                                 m == 1 ? text_of("episode %d starts there", e)
+                                        : "the game goes there from " + level_name(e, m - 1));
+        }
+        if (secret && at(e, 9).marker < 0)
+            report_missing_level(c, at(e, 9),
+                                 "the secret exit of " + secret->name + " leads there");
+    }
+}
+
+// The sky texture the engine looks up when a game starts on a level.
+void check_skies(check_context& c, const std::vector<game_level>& levels) {
+    if (!c.textures_complete) return;
+    struct sky_use {
+        std::string sky;
+        std::string first, last;
+    };
+    std::vector<sky_use> uses;
+    auto use = [&](const std::string& sky, const std::string& level) {
+        for (sky_use& u : uses)
+            if (u.sky == sky) {
+                u.last = level;
+                return;
+            }
+        uses.push_back({sky, level, level});
+    };
+    for (const game_level& l : levels) {
+        if (l.marker < 0) continue;
+        if (l.episode == 0) {
+            use("SKY3", l.name);  // looked up first whatever the level
+            if (l.map < 12)
+                use("SKY1", l.name);
+            else if (l.map < 21)
+                use("SKY2", l.name);
+        } else {
+            use(text_of("SKY%d", l.episode), l.name);
+        }
+    }
+    for (const sky_use& u : uses) {
+        if (find_texture(c.textures, u.sky) >= 0) continue;
+        std::string range = u.first == u.last ? u.first : u.first + " to " + u.last;
+        report_error(c.report, text_of(engine_texture_not_found(c.target), u.sky.c_str()),
+                     "sky texture %s is missing: the engine looks it up when a game starts on %s",
+                     u.sky.c_str(), range.c_str());
+    }
+}
+
+}  // namespace
+
+void check_levels(check_context& c) {
+    std::vector<game_level> levels = game_levels(c);
+    bool any = false;
+    for (game_level& l : levels) {
+        if (l.marker < 0) continue;
+        any = true;
+        level_check check{c, l, {}};
+        check.run();
+        l.secret_exit = check.secret_exit;
+    }
+    if (!any) {
+        report_error(c.report, engine_unknown_iwad,
+                     "the WAD holds no level the engine can tell the game by (MAP01, or ExMy)");
+        return;
+    }
+    check_level_order(c, levels);
+    check_skies(c, levels);
+    // The sky's flat, which every level looks up.
+    if (find_last(c.vanilla() ? c.wad.last_of_name : c.wad.last_flat, sky_flat) < 0) {
+        if (c.vanilla())
+            report_error(c.report, text_of(engine_flat_not_found, "F_SKY1"),
+                         "flat F_SKY1 is missing: the engine looks it up at every level");
+        else
+            report_warning(c.report, "flat F_SKY1 is missing (the engine draws the skies wrongly)");
+    }
+}
+
+}  // namespace tav

@@ -1,0 +1,103 @@
+#include "check/wad_view.h"
+
+#include <cstdio>
+
+#include "wad/lump_name.h"
+
+namespace tav {
+
+namespace {
+
+// The namespaces that a Boom-compatible engine unites at start-up, by the key
+// of their blocks.
+boom_space space_of_key(std::string_view key) {
+    if (key == "S") return boom_space::sprites;
+    if (key == "F") return boom_space::flats;
+    if (key == "C") return boom_space::colormaps;
+    if (key == "B" || key == "HI") return boom_space::other;
+    return boom_space::global;
+}
+
+bool read_whole_file(const wad_file& file, std::vector<unsigned char>& out) {
+    std::FILE* f = file.file.get();
+    if (!f || file.file_size < 0 || std::fseek(f, 0, SEEK_SET) != 0) return false;
+    out.resize(static_cast<std::size_t>(file.file_size));
+    return std::fread(out.data(), 1, out.size(), f) == out.size();
+}
+
+}  // namespace
+
+bool make_wad_view(const wad_file& file, wad_view& view) {
+    view.file = &file;
+    if (file.map) {
+        view.bytes = file.map->data();
+        view.size = file.map->size();
+    } else {
+        if (!read_whole_file(file, view.owned)) return false;
+        view.bytes = view.owned.data();
+        view.size = static_cast<int64_t>(view.owned.size());
+    }
+    scan_wad(file.dir, view.scan, /*verbose=*/false);
+
+    int32_t n = view.count();
+    view.space.assign(static_cast<std::size_t>(n), boom_space::global);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t block = view.scan.block_of[static_cast<std::size_t>(i)];
+        if (block >= 0)
+            view.space[static_cast<std::size_t>(i)] =
+                space_of_key(view.scan.blocks[static_cast<std::size_t>(block)].key);
+    }
+    // Walked from the end, the first position stored under a name is its last.
+    for (name_index* ix : {&view.last_of_name, &view.last_global, &view.last_sprite,
+                           &view.last_flat, &view.last_colormap})
+        index_reserve(*ix, static_cast<std::size_t>(n));
+    for (int32_t i = n - 1; i >= 0; --i) {
+        uint64_t key = lump_name_key(name_at(view, i));
+        index_add_first(view.last_of_name, key, i);
+        switch (view.space[static_cast<std::size_t>(i)]) {
+            case boom_space::global:
+                index_add_first(view.last_global, key, i);
+                break;
+            case boom_space::flats:
+                index_add_first(view.last_flat, key, i);
+                break;
+            case boom_space::colormaps:
+                index_add_first(view.last_colormap, key, i);
+                break;
+            case boom_space::sprites:
+                index_add_first(view.last_sprite, key, i);
+                break;
+            case boom_space::other:
+                break;
+        }
+    }
+    return true;
+}
+
+std::string_view name_at(const wad_view& v, int32_t i) {
+    return entry_name(v.entry(i));
+}
+
+const char* raw_name_at(const wad_view& v, int32_t i) {
+    // The directory lies in the file: read_wad_file made sure of it.
+    return reinterpret_cast<const char*>(v.bytes) + v.file->header.dir_offset + 16 * int64_t{i} + 8;
+}
+
+bool lump_readable(const wad_view& v, int32_t i) {
+    const dir_entry& e = v.entry(i);
+    return e.length >= 0 &&
+           (e.length == 0 || (e.offset >= 0 && e.offset + int64_t{e.length} <= v.size));
+}
+
+std::span<const unsigned char> lump_data(const wad_view& v, int32_t i) {
+    if (i < 0 || i >= v.count() || !lump_readable(v, i)) return {};
+    const dir_entry& e = v.entry(i);
+    if (e.length == 0) return {};
+    return {v.bytes + e.offset, static_cast<std::size_t>(e.length)};
+}
+
+int32_t find_last(const name_index& ix, std::string_view name) {
+    return index_find(ix, lump_name_key(name));
+}
+
+}  // namespace tav
