@@ -6,7 +6,8 @@
 // one change, so that an engine started on it shows what the fault does.
 //
 //   make_broken_wads IWAD CASE OUT.wad   writes the case's WAD
-//   make_broken_wads --list              lists the cases and their IWADs
+//   make_broken_wads --list              lists the cases and their IWADs ("patch"
+//                                        after the IWAD: a PWAD to merge into it)
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/doom_lumps.h"
 #include "support/texture_lumps.h"
 #include "support/wad_builder.h"
 
@@ -95,11 +97,67 @@ int16_t add_pname(lumps& l, const std::string& name) {
     return static_cast<int16_t>(count);
 }
 
+void insert_before(lumps& l, const std::string& before, lump added) {
+    l.insert(l.begin() + static_cast<std::ptrdiff_t>(index_of(l, before)), std::move(added));
+}
+
+void set16_at(std::string& data, std::size_t at, int16_t v) {
+    std::string b;
+    put16(b, v);
+    data.replace(at, 2, b);
+}
+
+void set32_at(std::string& data, std::size_t at, int32_t v) {
+    std::string b;
+    put32(b, v);
+    data.replace(at, 4, b);
+}
+
+// A new patch TAVHOLEP, 64x128 with a see-through square in its middle, and
+// the texture TAVHOLE of it.
+void add_see_through_texture(lumps& l) {
+    insert_before(l, "P_END", {"TAVHOLEP", picture_bytes(64, 128, 0, 0, [](int x, int y) {
+                                   return x >= 16 && x < 48 && y >= 48 && y < 80 ? -1 : 96;
+                               })});
+    int16_t p = add_pname(l, "TAVHOLEP");
+    change_textures(l, [&](std::vector<texture>& defs) {
+        defs.push_back({"TAVHOLE", 64, 128, {{0, 0, p}}});
+    });
+}
+
+// The first linedef of MAP01 that is one-sided (or two-sided): its front
+// sidedef's number.
+int16_t map01_front_side(lumps& l, bool two_sided) {
+    const std::string& lines = level_lump(l, "MAP01", "LINEDEFS");
+    for (std::size_t at = 0; at + 14 <= lines.size(); at += 14)
+        if ((get16(lines, at + 12) != -1) == two_sided) return get16(lines, at + 10);
+    throw std::runtime_error("MAP01 has no such linedef");
+}
+
+// Sets field `field` (0 upper, 1 lower, 2 middle) of a MAP01 sidedef.
+void set_map01_side_texture(lumps& l, int16_t side, int field, const std::string& name) {
+    set_name_field(level_lump(l, "MAP01", "SIDEDEFS"),
+                   30 * static_cast<std::size_t>(side) + 4 + 8 * static_cast<std::size_t>(field),
+                   name);
+}
+
+// An ANIMATED record: a texture animation from `start` to `end`.
+std::string animated_record(const std::string& start, const std::string& end) {
+    std::string r(1, '\1');
+    r += name_field(end) + '\0' + name_field(start) + '\0';
+    put32(r, 8);
+    return r;
+}
+
 struct broken_case {
     const char* name;
     const char* iwad;  // freedoom1 or freedoom2
     const char* what;
     void (*make)(lumps&);
+    // A PWAD to merge into the IWAD, made in place of the IWAD's lumps: a
+    // Boom-compatible engine takes an IWAD's ANIMATED and SWITCHES for
+    // defaults of its own, and a PWAD's over them.
+    bool patch = false;
 };
 
 const broken_case cases[] = {
@@ -167,6 +225,141 @@ const broken_case cases[] = {
              defs.push_back({"TAVGAP", 128, 128, {{0, 0, patch}}});
          });
      }},
+    {"texture_directory_damaged", "freedoom2",
+     "the offset of TEXTURE1's sixth texture past the end of the lump",
+     [](lumps& l) {
+         std::string& t = data_of(l, "TEXTURE1");
+         set32_at(t, 4 + 4 * 5, static_cast<int32_t>(t.size()) + 1);
+     }},
+    {"no_flat_namespace", "freedoom2", "F_START removed",
+     [](lumps& l) { remove_lump(l, "F_START"); }},
+    {"flat_wrong_size", "freedoom2", "FLOOR0_1 cut to 4000 bytes",
+     [](lumps& l) { data_of(l, "FLOOR0_1").resize(4000); }},
+    {"width_not_power_of_two", "freedoom2",
+     "a new texture TAVODD, 96 wide, of the patch of ASHWALL2 twice",
+     [](lumps& l) {
+         change_textures(l, [&](std::vector<texture>& defs) {
+             int16_t patch = defs[texture_at(defs, "ASHWALL2")].patches.at(0).patch;
+             defs.push_back({"TAVODD", 96, 128, {{0, 0, patch}, {32, 0, patch}}});
+         });
+     }},
+    {"see_through_one_sided", "freedoom2",
+     "a texture TAVHOLE with a see-through square, on a one-sided wall of MAP01",
+     [](lumps& l) {
+         add_see_through_texture(l);
+         set_map01_side_texture(l, map01_front_side(l, false), 2, "TAVHOLE");
+     }},
+    {"see_through_two_sided_middle", "freedoom2",
+     "the texture TAVHOLE as the middle of a two-sided line of MAP01",
+     [](lumps& l) {
+         add_see_through_texture(l);
+         set_map01_side_texture(l, map01_front_side(l, true), 2, "TAVHOLE");
+     }},
+    {"see_through_upper", "freedoom2",
+     "the texture TAVHOLE as the upper of a two-sided line of MAP01",
+     [](lumps& l) {
+         add_see_through_texture(l);
+         set_map01_side_texture(l, map01_front_side(l, true), 0, "TAVHOLE");
+     }},
+    {"sprite_two_rotation_0", "freedoom2", "a second TROOI0",
+     [](lumps& l) {
+         std::string picture = data_of(l, "TROOI0");
+         insert_before(l, "S_END", {"TROOI0", picture});
+     }},
+    {"sprite_rotations_and_0", "freedoom2", "a TROOA0 beside TROOA1 to TROOA8",
+     [](lumps& l) {
+         std::string picture = data_of(l, "TROOA1");
+         insert_before(l, "S_END", {"TROOA0", picture});
+     }},
+    {"sprite_rotation_twice", "freedoom2", "a second TROOA1",
+     [](lumps& l) {
+         std::string picture = data_of(l, "TROOA1");
+         insert_before(l, "S_END", {"TROOA1", picture});
+     }},
+    {"sprite_frame_gap", "freedoom2", "a TROOZ0, though TROO ends at frame U",
+     [](lumps& l) {
+         std::string picture = data_of(l, "TROOU0");
+         insert_before(l, "S_END", {"TROOZ0", picture});
+     }},
+    {"missing_finale_flat", "freedoom2",
+     "AQF016 removed, the flat that Freedoom's DEHACKED shows after MAP06 in place of SLIME16",
+     [](lumps& l) { remove_lump(l, "AQF016"); }},
+    {"renamed_finale_flat", "freedoom2",
+     "Freedoom's DEHACKED renames the flat after MAP06 to TAVFLAT, which is no lump",
+     [](lumps& l) {
+         std::string& deh = data_of(l, "DEHACKED");
+         std::size_t at = deh.find("BGFLAT06 = AQF016");
+         if (at == std::string::npos) throw std::runtime_error("DEHACKED renames no BGFLAT06");
+         deh.replace(at, 17, "BGFLAT06 = TAVFLAT");
+     }},
+    {"missing_status_bar", "freedoom2", "STBAR removed", [](lumps& l) { remove_lump(l, "STBAR"); }},
+    {"missing_sound", "freedoom2", "DSPISTOL removed",
+     [](lumps& l) { remove_lump(l, "DSPISTOL"); }},
+    {"sound_not_dmx", "freedoom2", "DSPISTOL replaced by a RIFF WAVE file",
+     [](lumps& l) {
+         std::string wave = "RIFF";
+         put32(wave, 36 + 64);
+         wave += "WAVEfmt ";
+         put32(wave, 16);
+         for (int16_t v : {int16_t{1}, int16_t{1}}) put16(wave, v);  // PCM, mono
+         put32(wave, 11025);
+         put32(wave, 11025);
+         for (int16_t v : {int16_t{1}, int16_t{8}}) put16(wave, v);
+         wave += "data";
+         put32(wave, 64);
+         wave += std::string(64, '\x80');
+         data_of(l, "DSPISTOL") = wave;
+     }},
+    {"sound_count_too_large", "freedoom2", "DSPISTOL claims one sample more than it holds",
+     [](lumps& l) {
+         std::string& d = data_of(l, "DSPISTOL");
+         set32_at(d, 4, static_cast<int32_t>(d.size()) - 8 + 1);
+     }},
+    {"sound_too_short", "freedoom2", "DSPISTOL cut to 40 samples",
+     [](lumps& l) {
+         std::string& d = data_of(l, "DSPISTOL");
+         d.resize(8 + 40);
+         set32_at(d, 4, 40);
+     }},
+    {"sound_rate_0", "freedoom2", "DSPISTOL at a sample rate of 0",
+     [](lumps& l) { set16_at(data_of(l, "DSPISTOL"), 2, 0); }},
+    {"reject_short", "freedoom2", "MAP01's REJECT cut by 10 bytes",
+     [](lumps& l) {
+         std::string& r = level_lump(l, "MAP01", "REJECT");
+         r.resize(r.size() - 10);
+     }},
+    {"stray_bytes", "freedoom2", "MAP01's VERTEXES with 2 bytes more",
+     [](lumps& l) { level_lump(l, "MAP01", "VERTEXES") += std::string(2, '\0'); }},
+    {"level_lumps_out_of_place", "freedoom2", "MAP01's NODES removed",
+     [](lumps& l) {
+         l.erase(l.begin() +
+                 static_cast<std::ptrdiff_t>(index_of(l, "NODES", index_of(l, "MAP01"))));
+     }},
+    {"too_many_vertices", "freedoom2", "MAP01's VERTEXES with 40000 vertices more",
+     [](lumps& l) { level_lump(l, "MAP01", "VERTEXES") += std::string(4 * 40000, '\0'); }},
+    {"blockmap_past_64k", "freedoom2",
+     "MAP01's BLOCKMAP grown past 64 KiB, its first block list moved to the end",
+     [](lumps& l) {
+         std::string& b = level_lump(l, "MAP01", "BLOCKMAP");
+         auto list = static_cast<std::size_t>(get16(b, 8)) * 2;
+         std::string first_list =
+             b.substr(list, b.find(std::string("\xff\xff", 2), list) + 2 - list);
+         b.resize(70000, '\0');
+         set16_at(b, 8, static_cast<int16_t>(b.size() / 2));
+         b += first_list;
+     }},
+    {"animated_out_of_order", "freedoom2",
+     "a PWAD of textures TAVW11, TAVW8, TAVW9, TAVW10 in that order, of Freedoom's patch RW22_1, "
+     "and an ANIMATED lump animating TAVW8 to TAVW11",
+     [](lumps& l) {
+         std::vector<texture> defs;
+         for (const char* name : {"TAVW11", "TAVW8", "TAVW9", "TAVW10"})
+             defs.push_back({name, 64, 128, {{0, 0, 0}}});
+         l = {{"TEXTURE1", texture_bytes(defs)},
+              {"PNAMES", pnames_bytes({"RW22_1"})},
+              {"ANIMATED", animated_record("TAVW8", "TAVW11") + std::string(1, '\xff')}};
+     },
+     true},
     {"missing_level", "freedoom1", "E1M2 and its lumps removed",
      [](lumps& l) {
          auto at = static_cast<std::ptrdiff_t>(index_of(l, "E1M2"));
@@ -184,7 +377,8 @@ const broken_case cases[] = {
 int main(int argc, char** argv) {
     try {
         if (argc == 2 && std::string(argv[1]) == "--list") {
-            for (const broken_case& c : cases) std::printf("%s\t%s\t%s\n", c.name, c.iwad, c.what);
+            for (const broken_case& c : cases)
+                std::printf("%s\t%s%s\t%s\n", c.name, c.iwad, c.patch ? " patch" : "", c.what);
             return 0;
         }
         if (argc != 4) {
@@ -196,7 +390,7 @@ int main(int argc, char** argv) {
             std::string ident;
             lumps l = read_lumps(argv[1], ident);
             c.make(l);
-            write_file(argv[3], wad_bytes(l, ident.c_str()));
+            write_file(argv[3], wad_bytes(l, c.patch ? "PWAD" : ident.c_str()));
             return 0;
         }
         std::fprintf(stderr, "make_broken_wads: no case %s\n", argv[2]);

@@ -1,7 +1,5 @@
 #include "check/check.h"
 
-#include <cstdio>
-
 #include "check/steps.h"
 #include "common/progress.h"
 

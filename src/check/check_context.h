@@ -51,8 +51,11 @@ struct check_context {
     // False when the engine stops at the texture lumps' directories: what
     // names textures is then not checked.
     bool textures_complete = false;
+    // Whether the engine finds a flat namespace; without one it stops at
+    // start-up, and the flats that levels name are not checked.
+    bool flat_namespace = false;
     // The flat range of the vanilla engine: the entries after the last F_START
-    // up to the last F_END; empty when either is missing.
+    // up to the last F_END.
     int32_t first_flat = 0;
     int32_t last_flat = -1;
 

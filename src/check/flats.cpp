@@ -34,6 +34,7 @@ void check_flats(check_context& c) {
             any = true;
             check_flat_size(c, i);
         }
+        c.flat_namespace = any;
         if (!any)
             report_error(c.report, text_of(engine_lump_missing(c.target), "F_START"),
                          "no flat namespace: the WAD has no F_START ... F_END block");
@@ -53,6 +54,7 @@ void check_flats(check_context& c) {
                      "the last F_END stands before the last F_START: the engine finds no flats");
         return;
     }
+    c.flat_namespace = true;
     c.first_flat = start + 1;
     c.last_flat = end - 1;
     for (int32_t i = c.first_flat; i <= c.last_flat; ++i) check_flat_size(c, i);

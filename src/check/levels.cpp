@@ -387,7 +387,7 @@ struct level_check {
         check_records();
         std::vector<side_use> uses = side_uses();
         if (c.textures_complete) check_sidedefs(uses);
-        check_sectors();
+        if (c.flat_namespace) check_sectors();
         check_blockmap();
         check_reject();
     }
@@ -517,7 +517,8 @@ void check_levels(check_context& c) {
     check_level_order(c, levels);
     check_skies(c, levels);
     // The sky's flat, which every level looks up.
-    if (find_last(c.vanilla() ? c.wad.last_of_name : c.wad.last_flat, sky_flat) < 0) {
+    if (c.flat_namespace &&
+        find_last(c.vanilla() ? c.wad.last_of_name : c.wad.last_flat, sky_flat) < 0) {
         if (c.vanilla())
             report_error(c.report, text_of(engine_flat_not_found, "F_SKY1"),
                          "flat F_SKY1 is missing: the engine looks it up at every level");

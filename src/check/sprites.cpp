@@ -8,7 +8,6 @@
 #include "check/engine_messages.h"
 #include "check/engine_tables.h"
 #include "check/steps.h"
-#include "common/text.h"
 #include "wad/lump_name.h"
 
 namespace tav {
@@ -135,10 +134,15 @@ struct vanilla_sprite {
     }
 };
 
+// A name character in upper case, as a Boom-compatible engine reads it.
+int upper_name_char(int ch) {
+    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+}
+
 // The rotation a Boom-compatible engine reads from a name character: 0 for
 // all angles, 1 to 16; -1 for none.
 int boom_rotation(int ch) {
-    ch = upper_char(static_cast<char>(ch));
+    ch = upper_name_char(ch);
     if (ch >= '0' && ch <= '9') return ch - '0';
     if (ch >= 'A' && ch <= 'G') return ch - 'A' + 10;
     return -1;
@@ -157,7 +161,7 @@ struct boom_sprite {
     int max_frame = -1;
 
     bool install(int32_t l, int frame_char, int rotation_char) {
-        int frame = upper_char(static_cast<char>(frame_char)) - 'A';
+        int frame = upper_name_char(frame_char) - 'A';
         int rotation = boom_rotation(rotation_char);
         if (frame < 0 || frame >= boom_frames || rotation < 0) {
             report_error(c.report, "",

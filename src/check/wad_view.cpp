@@ -8,14 +8,49 @@ namespace tav {
 
 namespace {
 
-// The namespaces that a Boom-compatible engine unites at start-up, by the key
-// of their blocks.
-boom_space space_of_key(std::string_view key) {
-    if (key == "S") return boom_space::sprites;
-    if (key == "F") return boom_space::flats;
-    if (key == "C") return boom_space::colormaps;
-    if (key == "B" || key == "HI") return boom_space::other;
-    return boom_space::global;
+// The namespaces that a Boom-compatible engine unites at start-up, in the
+// order it unites them, by their markers' prefix: each is every lump between
+// a start marker and the next end marker, in any block of the file; a start
+// marker without an end takes every lump after it.  A marker's first letter
+// may be doubled (SS_START, FF_END).
+struct united_space {
+    std::string_view prefix;
+    boom_space space;
+};
+constexpr united_space united_spaces[] = {{"S", boom_space::sprites},
+                                          {"F", boom_space::flats},
+                                          {"C", boom_space::colormaps},
+                                          {"B", boom_space::other},
+                                          {"HI", boom_space::other}};
+
+bool is_united_marker(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    auto is = [&](std::string_view n) {
+        return n.size() == prefix.size() + suffix.size() && n.starts_with(prefix) &&
+               n.ends_with(suffix);
+    };
+    return is(name) ||
+           (prefix.size() == 1 && !name.empty() && name[0] == prefix[0] && is(name.substr(1)));
+}
+
+void mark_united_spaces(wad_view& view) {
+    view.space.assign(static_cast<std::size_t>(view.count()), boom_space::global);
+    std::vector<bool> marker(static_cast<std::size_t>(view.count()), false);
+    for (const united_space& u : united_spaces) {
+        bool inside = false;
+        for (int32_t i = 0; i < view.count(); ++i) {
+            std::string_view name = name_at(view, i);
+            auto at = static_cast<std::size_t>(i);
+            if (is_united_marker(name, u.prefix, "_START")) {
+                inside = true;
+                marker[at] = true;
+            } else if (is_united_marker(name, u.prefix, "_END")) {
+                inside = false;
+                marker[at] = true;
+            } else if (inside && view.space[at] == boom_space::global && !marker[at]) {
+                view.space[at] = u.space;
+            }
+        }
+    }
 }
 
 bool read_whole_file(const wad_file& file, std::vector<unsigned char>& out) {
@@ -38,15 +73,8 @@ bool make_wad_view(const wad_file& file, wad_view& view) {
         view.size = static_cast<int64_t>(view.owned.size());
     }
     scan_wad(file.dir, view.scan, /*verbose=*/false);
-
+    mark_united_spaces(view);
     int32_t n = view.count();
-    view.space.assign(static_cast<std::size_t>(n), boom_space::global);
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t block = view.scan.block_of[static_cast<std::size_t>(i)];
-        if (block >= 0)
-            view.space[static_cast<std::size_t>(i)] =
-                space_of_key(view.scan.blocks[static_cast<std::size_t>(block)].key);
-    }
     // Walked from the end, the first position stored under a name is its last.
     for (name_index* ix : {&view.last_of_name, &view.last_global, &view.last_sprite,
                            &view.last_flat, &view.last_colormap})

@@ -15,8 +15,9 @@
 namespace tav {
 
 // What an engine uniting namespace blocks (a Boom-compatible one) puts in
-// each namespace: the flats of every F block, the colour maps of every C
-// block; "global" is every lump outside the namespaces it unites.
+// each namespace: the sprites of every S block, the flats of every F block,
+// the colour maps of every C block; "global" is every lump outside the
+// namespaces it unites, markers too.
 enum class boom_space { global, sprites, flats, colormaps, other };
 
 struct wad_view {
@@ -24,7 +25,7 @@ struct wad_view {
     const unsigned char* bytes = nullptr;  // the whole file
     int64_t size = 0;
     std::vector<unsigned char> owned;  // the file's bytes where it could not be mapped
-    wad_scan scan;                     // levels and namespace blocks
+    wad_scan scan;                     // the levels
     std::vector<boom_space> space;     // per entry
     name_index last_of_name;           // the last entry of each name
     name_index last_global;            // ... outside the united namespaces

@@ -1,0 +1,401 @@
+// End-to-end tests of the check (/R, /R:boom) without an engine: the Freedoom
+// IWADs and their merges check with no error; each fault of
+// tools/make_broken_wads adds exactly the findings it should to those of the
+// untouched IWAD; and the runs of the check (its files, its options, its
+// summary and exit codes, the written output of a merge).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_process.h"
+#include "support/run_tav.h"
+#include "support/temp_dir.h"
+#include "support/wad_builder.h"
+
+namespace {
+
+using namespace wadtest;
+
+std::string freedoom(const std::string& name) {
+    return "/usr/share/games/doom/" + name + ".wad";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The findings of a check's output: its "Error:" and "Warning:" lines.
+std::vector<std::string> findings(const std::string& out) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines_of(out))
+        if (line.starts_with("Error: ") || line.starts_with("Warning: ")) found.push_back(line);
+    return found;
+}
+
+int count_starting(const std::vector<std::string>& lines, const std::string& start) {
+    int n = 0;
+    for (const std::string& l : lines) n += l.starts_with(start);
+    return n;
+}
+
+// The summary the check ends with, for the findings of its output.
+std::string summary_of(const std::string& out) {
+    std::vector<std::string> f = findings(out);
+    return "Check: " + std::to_string(count_starting(f, "Error: ")) + " errors, " +
+           std::to_string(count_starting(f, "Warning: ")) + " warnings";
+}
+
+std::string last_line(const std::string& out) {
+    std::vector<std::string> lines = lines_of(out);
+    return lines.empty() ? std::string() : lines.back();
+}
+
+// A run of the check, its summary last and in agreement with its findings.
+void expect_summary_last(const tav_run& r) {
+    EXPECT_EQ(last_line(r.out), summary_of(r.out)) << r.out;
+}
+
+struct iwad_case {
+    const char* iwad;
+    const char* option;
+};
+
+void PrintTo(const iwad_case& c, std::ostream* os) {
+    *os << c.option << " " << c.iwad;
+}
+
+class check_iwad : public testing::TestWithParam<iwad_case> {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(freedoom(GetParam().iwad)))
+            GTEST_SKIP() << freedoom(GetParam().iwad) << " is missing";
+    }
+};
+
+TEST_P(check_iwad, finds_no_error_in_a_freedoom_iwad) {
+    temp_dir dir;
+    tav_run r = run_tav(dir.path, {GetParam().option, freedoom(GetParam().iwad)});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(count_starting(findings(r.out), "Error: "), 0) << r.out;
+    expect_summary_last(r);
+    EXPECT_EQ(dir.files(), std::set<std::string>{}) << "a check writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    freedoom, check_iwad,
+    testing::Values(iwad_case{"freedoom1", "/R"}, iwad_case{"freedoom1", "/R:boom"},
+                    iwad_case{"freedoom2", "/R"}, iwad_case{"freedoom2", "/R:boom"},
+                    iwad_case{"freedm", "/R"}, iwad_case{"freedm", "/R:boom"}),
+    [](const testing::TestParamInfo<iwad_case>& c) {
+        return std::string(c.param.iwad) + (std::string(c.param.option) == "/R" ? "" : "_boom");
+    });
+
+// Each Freedoom IWAD merged with the other as an IWAD, as the engine tests
+// play them, with the check of the written output.  Either merge holds
+// MAP01, which makes it DOOM II.
+struct merge_case {
+    const char* base;
+    const char* other;
+    const char* title;
+};
+
+void PrintTo(const merge_case& c, std::ostream* os) {
+    *os << c.base << " with " << c.other;
+}
+
+class check_merge : public testing::TestWithParam<merge_case> {
+  protected:
+    void SetUp() override {
+        for (const char* w : {GetParam().base, GetParam().other})
+            if (!std::filesystem::exists(freedoom(w))) GTEST_SKIP() << freedoom(w) << " is missing";
+    }
+};
+
+TEST_P(check_merge, finds_no_error_in_the_written_merge) {
+    const merge_case& c = GetParam();
+    for (const char* option : {"/R", "/R:boom"}) {
+        temp_dir dir;
+        tav_run r = run_tav(dir.path, {"/I", option, freedoom(c.base), freedoom(c.other), "out"});
+        EXPECT_EQ(r.exit_code, 0) << option << "\n" << r.out << r.err;
+        EXPECT_EQ(dir.files(), std::set<std::string>{"out.WAD"});
+        EXPECT_TRUE(
+            contains(r.out, std::string("\nChecking the written out.WAD as ") + c.title + " for "))
+            << r.out;
+        EXPECT_EQ(count_starting(findings(r.out), "Error: "), 0) << option << "\n" << r.out;
+        expect_summary_last(r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(freedoom, check_merge,
+                         testing::Values(merge_case{"freedoom2", "freedoom1", "DOOM II"},
+                                         merge_case{"freedoom1", "freedoom2", "DOOM II"}),
+                         [](const testing::TestParamInfo<merge_case>& c) {
+                             return std::string(c.param.base);
+                         });
+
+// A fault of make_broken_wads, and the findings that the check of the broken
+// IWAD has beyond those of the untouched one.
+struct fault_case {
+    const char* broken;
+    const char* option;
+    std::vector<std::string> added;
+};
+
+void PrintTo(const fault_case& c, std::ostream* os) {
+    *os << c.broken << " " << c.option;
+}
+
+const fault_case fault_cases[] = {
+    {"flat_wrong_size",
+     "/R",
+     {"Warning: flat FLOOR0_1 is 4000 bytes, not 4096 (the engine draws garbage with it)"}},
+    {"flat_wrong_size",
+     "/R:boom",
+     {"Warning: flat FLOOR0_1 is 4000 bytes, not 4096 (the engine draws garbage with it)"}},
+    {"width_not_power_of_two",
+     "/R",
+     {"Warning: texture TAVODD is 96 wide, not a power of two (the engine draws its first 64 "
+      "columns over and over)"}},
+    {"width_not_power_of_two", "/R:boom", {}},
+    {"see_through_one_sided",
+     "/R",
+     {"Warning: MAP01: texture TAVHOLE has see-through pixels, and is the middle of sidedef 0, a "
+      "solid wall (the engine draws garbage through them)"}},
+    {"see_through_one_sided",
+     "/R:boom",
+     {"Warning: MAP01: texture TAVHOLE has see-through pixels, and is the middle of sidedef 0, a "
+      "solid wall (the engine draws garbage through them)"}},
+    {"see_through_two_sided_middle", "/R", {}},
+    {"see_through_upper",
+     "/R",
+     {"Warning: MAP01: texture TAVHOLE has see-through pixels, and is the upper of sidedef 5, a "
+      "solid wall (the engine draws garbage through them)"}},
+    {"column_without_patch",
+     "/R:boom",
+     {"Warning: texture TAVGAP: no patch covers column 64 (the engine draws garbage there)"}},
+    {"texture_over_64k", "/R:boom", {}},
+    {"texture_directory_damaged",
+     "/R:boom",
+     {"Error: TEXTURE1: the offset of texture 5, 46993, lies outside the lump's 46992 bytes (the "
+      "engine stops: R_InitTextures: Bad texture directory)"}},
+    {"no_flat_namespace",
+     "/R:boom",
+     {"Error: no flat namespace: the WAD has no F_START ... F_END block (the engine stops: "
+      "W_GetNumForName: F_START not found)"}},
+    {"sprite_two_rotation_0",
+     "/R",
+     {"Error: sprite TROO frame I: two lumps of rotation 0, TROOI0 and TROOI0 (the engine stops: "
+      "R_InitSprites: Sprite TROO frame I has multip rot=0 lump)"}},
+    {"sprite_two_rotation_0", "/R:boom", {}},
+    {"sprite_rotations_and_0",
+     "/R",
+     {"Error: sprite TROO frame A: lump TROOA0 of rotation 0 beside rotations 1 to 8 (the engine "
+      "stops: R_InitSprites: Sprite TROO frame A has rotations and a rot=0 lump)"}},
+    {"sprite_rotations_and_0", "/R:boom", {}},
+    {"sprite_rotation_twice",
+     "/R",
+     {"Error: sprite TROO frame A: rotation 1 has two lumps, TROOA1 and TROOA1 (the engine stops: "
+      "R_InitSprites: Sprite TROO : A : 1 has two lumps mapped to it)"}},
+    {"sprite_rotation_twice", "/R:boom", {}},
+    {"sprite_frame_gap",
+     "/R",
+     {"Error: sprite TROO: frame V has no lump, though frame Z has (the engine stops: "
+      "R_InitSprites: No patches found for TROO frame V)"}},
+    {"sprite_frame_gap", "/R:boom", {}},
+    {"missing_status_bar",
+     "/R",
+     {"Error: lump STMBARL is missing: the engine reads it at start-up (the engine stops: "
+      "W_GetNumForName: STMBARL not found!)",
+      "Error: lump STMBARR is missing: the engine reads it at start-up (the engine stops: "
+      "W_GetNumForName: STMBARR not found!)"}},
+    {"missing_status_bar",
+     "/R:boom",
+     {"Error: lump STBAR is missing: the engine reads it at start-up (the engine stops: "
+      "W_GetNumForName: STBAR not found)"}},
+    {"missing_finale_flat",
+     "/R",
+     {"Error: lump AQF016 is missing: the engine reads it in the finale (the engine stops: "
+      "W_GetNumForName: AQF016 not found!)"}},
+    {"missing_finale_flat", "/R:boom", {}},
+    {"renamed_finale_flat",
+     "/R",
+     {"Error: lump TAVFLAT is missing: the engine reads it in the finale (the engine stops: "
+      "W_GetNumForName: TAVFLAT not found!)"}},
+    {"missing_sound",
+     "/R",
+     {"Error: sound DSPISTOL is missing: the engine reads it when the game first plays it (the "
+      "engine stops: W_GetNumForName: dspistol not found!)"}},
+    {"missing_sound",
+     "/R:boom",
+     {"Warning: sound DSPISTOL is missing (the engine plays nothing for it)"}},
+    {"sound_not_dmx",
+     "/R",
+     {"Warning: sound DSPISTOL is no DOOM sound: its format number is 18770, not 3 (the engine "
+      "plays nothing)"}},
+    {"sound_not_dmx", "/R:boom", {}},
+    {"sound_count_too_large",
+     "/R",
+     {"Warning: sound DSPISTOL claims 11027 samples, and holds 11026 (the engine plays nothing)"}},
+    {"sound_count_too_large",
+     "/R:boom",
+     {"Warning: sound DSPISTOL claims 11027 samples, and holds 11026 (the engine plays nothing)"}},
+    {"sound_too_short",
+     "/R",
+     {"Warning: sound DSPISTOL holds 40 samples, of which 32 are padding: too few, and the engine "
+      "plays nothing"}},
+    {"sound_too_short", "/R:boom", {}},
+    {"sound_rate_0",
+     "/R",
+     {"Error: sound DSPISTOL has a sample rate of 0 (the engine crashes at start-up with a "
+      "division by zero)"}},
+    {"sound_rate_0", "/R:boom", {}},
+    {"reject_short",
+     "/R",
+     {"Warning: MAP01: REJECT is 4891 bytes, less than the 4901 that 198 sectors need (the engine "
+      "reads past it, and monsters see the player wrongly)"}},
+    {"stray_bytes",
+     "/R",
+     {"Warning: MAP01: VERTEXES is 4034 bytes, not a whole number of 4-byte records (the engine "
+      "leaves out the last 2)"}},
+    {"level_lumps_out_of_place",
+     "/R",
+     {"Error: MAP01: lump 7 after its marker is SECTORS, not NODES (the engine takes a level's "
+      "lumps by their places)"}},
+    {"too_many_vertices",
+     "/R",
+     {"Error: MAP01: 41008 vertices, more than the 32768 that the level format's 16-bit numbers "
+      "reach in the engine (it reads the wrong ones, or crashes)"}},
+    {"too_many_vertices", "/R:boom", {}},
+    {"blockmap_past_64k",
+     "/R",
+     {"Error: MAP01: BLOCKMAP is 70004 bytes, past the 64 KiB that its 16-bit offsets reach (the "
+      "engine crashes)"}},
+    {"blockmap_past_64k", "/R:boom", {}},
+};
+
+class check_fault : public testing::TestWithParam<fault_case> {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(freedoom("freedoom2")))
+            GTEST_SKIP() << freedoom("freedoom2") << " is missing";
+    }
+};
+
+TEST_P(check_fault, adds_the_findings_of_the_fault) {
+    const fault_case& c = GetParam();
+    temp_dir dir;
+    std::filesystem::path broken = dir / "broken.wad";
+    process_run made = run_process(
+        {}, {TAV_MAKE_BROKEN_WADS, freedoom("freedoom2"), c.broken, broken.string()}, [] {});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    tav_run before = run_tav(dir.path, {c.option, freedoom("freedoom2")});
+    tav_run after = run_tav(dir.path, {c.option, broken.string()});
+    std::vector<std::string> base = findings(before.out);
+    std::vector<std::string> added;
+    for (const std::string& f : findings(after.out))
+        if (std::find(base.begin(), base.end(), f) == base.end()) added.push_back(f);
+    EXPECT_EQ(added, c.added) << after.out;
+    EXPECT_EQ(after.exit_code, count_starting(added, "Error: ") > 0 ? 4 : 0) << after.out;
+    expect_summary_last(after);
+}
+
+INSTANTIATE_TEST_SUITE_P(broken_wads, check_fault, testing::ValuesIn(fault_cases),
+                         [](const testing::TestParamInfo<fault_case>& c) {
+                             return std::string(c.param.broken) +
+                                    (std::string(c.param.option) == "/R" ? "" : "_boom");
+                         });
+
+// The runs of the check on small files of the test's own.
+TEST(check_run, a_wad_with_no_game_fails_with_its_findings_counted) {
+    temp_dir dir;
+    write_file(dir / "tiny.wad", wad_bytes({{"PLAYPAL", std::string(768, '\0')}}));
+    tav_run r = run_tav(dir.path, {"/R", "tiny"});
+    EXPECT_EQ(r.exit_code, 4) << r.out;
+    EXPECT_TRUE(contains(r.out, "\nChecking tiny.WAD as DOOM II for the vanilla engine\n"))
+        << r.out;
+    std::vector<std::string> f = findings(r.out);
+    for (const char* error :
+         {"Error: lump PNAMES is missing: the engine reads its textures from it at start-up (the "
+          "engine stops: W_GetNumForName: PNAMES not found!)",
+          "Error: no flat namespace: lump F_START is missing (the engine stops: W_GetNumForName: "
+          "F_START not found!)",
+          "Error: lump DEMO1 is missing: the engine reads it in the title loop (the engine stops: "
+          "W_GetNumForName: demo1 not found!)",
+          "Error: the WAD holds no level the engine can tell the game by (MAP01, or ExMy) (the "
+          "engine stops: Unknown or invalid IWAD file.)"})
+        EXPECT_NE(std::find(f.begin(), f.end(), error), f.end()) << error << "\n" << r.out;
+    EXPECT_EQ(count_starting(f, "Error: lump PLAYPAL"), 0) << r.out;
+    expect_summary_last(r);
+    EXPECT_EQ(dir.files(), std::set<std::string>{"tiny.wad"});
+}
+
+TEST(check_run, files_that_cannot_be_checked_end_the_run) {
+    temp_dir dir;
+    write_file(dir / "text.wad", "no WAD at all, but long enough");
+    write_file(dir / "mod.pk3", std::string("PK\3\4") + std::string(40, '\0'));
+    std::filesystem::create_directory(dir / "folder.wad");
+    write_file(dir / "short.wad", wad_bytes({{"PLAYPAL", "x"}}).substr(0, 20));
+    const struct {
+        const char* name;
+        std::string message;
+    } refusals[] = {
+        {"missing.wad", "Fatal: missing.wad won't open: no such file"},
+        {"text.wad", "Fatal: text.wad is not a WAD file"},
+        {"mod.pk3", "Fatal: mod.pk3 is a ZIP archive, not a WAD"},
+        {"folder.wad", "Fatal: folder.wad won't open: a directory"},
+        {"short.wad", "Fatal: the directory of short.wad does not lie in the file"},
+    };
+    for (const auto& refusal : refusals) {
+        tav_run r = run_tav(dir.path, {"/R:boom", refusal.name});
+        EXPECT_EQ(r.exit_code, 1) << refusal.name << "\n" << r.out;
+        EXPECT_TRUE(contains(r.out, refusal.message + "\n")) << r.out;
+        EXPECT_FALSE(contains(r.out, "Check:")) << r.out;
+    }
+}
+
+TEST(check_run, options_choose_the_engine) {
+    temp_dir dir;
+    write_file(dir / "tiny.wad", wad_bytes({{"PLAYPAL", std::string(768, '\0')}}));
+    tav_run boom = run_tav(dir.path, {"-R:BOOM", "tiny.wad"});
+    EXPECT_TRUE(contains(boom.out, "Checking tiny.wad as DOOM II for a Boom-compatible engine\n"))
+        << boom.out;
+    tav_run from_env = run_tav(dir.path, {"tiny.wad"}, "/R");
+    EXPECT_TRUE(contains(from_env.out, "Checking tiny.wad as DOOM II for the vanilla engine\n"))
+        << from_env.out;
+    // An engine it does not know is no check; a name alone is then no run.
+    tav_run unknown = run_tav(dir.path, {"/R:zdoom", "tiny.wad"});
+    EXPECT_TRUE(contains(unknown.out, "Warning: command line option: R:zdoom not understood\n"))
+        << unknown.out;
+    EXPECT_FALSE(contains(unknown.out, "Checking")) << unknown.out;
+    EXPECT_EQ(unknown.exit_code, 1);
+    tav_run two_names = run_tav(dir.path, {"/R", "tiny.wad", "other.wad"});
+    EXPECT_EQ(two_names.exit_code, 1);
+    EXPECT_FALSE(contains(two_names.out, "Checking")) << two_names.out;
+}
+
+TEST(check_run, a_merge_that_fails_its_check_writes_its_output_all_the_same) {
+    temp_dir dir;
+    write_file(dir / "base.wad", wad_bytes({{"PLAYPAL", std::string(768, '\0')}}));
+    write_file(dir / "patch.wad", wad_bytes({{"COLORMAP", std::string(8704, '\0')}}));
+    tav_run plain = run_tav(dir.path, {"base", "patch", "plain"});
+    EXPECT_EQ(plain.exit_code, 0) << plain.out;
+    EXPECT_FALSE(contains(plain.out, "Check")) << plain.out;
+    tav_run checked = run_tav(dir.path, {"/R", "base", "patch", "checked"});
+    EXPECT_EQ(checked.exit_code, 4) << checked.out;
+    EXPECT_TRUE(contains(checked.out,
+                         "\nChecking the written checked.WAD as DOOM II for the "
+                         "vanilla engine\n"))
+        << checked.out;
+    expect_summary_last(checked);
+    EXPECT_EQ(read_file(dir / "checked.WAD"), read_file(dir / "plain.WAD"));
+}
+
+}  // namespace
