@@ -32,11 +32,14 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The findings of a check's output: its "Error:" and "Warning:" lines.
+// The findings of a check's output: the "Error:" and "Warning:" lines after
+// its "Checking" line (those before it are the merge's or the compile's).
 std::vector<std::string> findings(const std::string& out) {
     std::vector<std::string> found;
-    for (const std::string& line : lines_of(out))
+    for (const std::string& line : lines_of(out)) {
+        if (line.starts_with("Checking ")) found.clear();
         if (line.starts_with("Error: ") || line.starts_with("Warning: ")) found.push_back(line);
+    }
     return found;
 }
 
@@ -396,6 +399,66 @@ TEST(check_run, a_merge_that_fails_its_check_writes_its_output_all_the_same) {
         << checked.out;
     expect_summary_last(checked);
     EXPECT_EQ(read_file(dir / "checked.WAD"), read_file(dir / "plain.WAD"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace wadtest;
+
+TEST(check_run, strict_fails_on_a_warning) {
+    if (!std::filesystem::exists(freedoom("freedoom2"))) GTEST_SKIP() << "no freedoom2.wad";
+    temp_dir dir;
+    tav_run plain = run_tav(dir.path, {"/R", freedoom("freedoom2")});
+    ASSERT_GT(count_starting(findings(plain.out), "Warning: "), 0) << plain.out;
+    EXPECT_EQ(plain.exit_code, 0);
+    tav_run strict = run_tav(dir.path, {"--strict", "/R", freedoom("freedoom2")});
+    EXPECT_EQ(strict.exit_code, 4) << strict.out;
+    EXPECT_EQ(strict.out, plain.out);
+}
+
+TEST(check_run, a_control_file_named_alone_is_compiled_then_checked) {
+    temp_dir dir;
+    std::filesystem::create_directory(dir / "mod");
+    write_file(dir / "mod" / "MOD.RES", "[LUMPS]\nPLAYPAL (PAL.LMP)\n");
+    write_file(dir / "mod" / "PAL.LMP", std::string(768, '\0'));
+    tav_run r = run_tav(dir.path, {"/R", "mod/MOD.RES"});
+    EXPECT_EQ(r.exit_code, 4) << r.out;
+    std::filesystem::path wad = dir / "mod" / "MOD.WAD";
+    EXPECT_TRUE(contains(
+        r.out, "\nChecking the written " + wad.string() + " as DOOM II for the vanilla engine\n"))
+        << r.out;
+    expect_summary_last(r);
+    EXPECT_EQ(names_of(parse_wad(read_file(wad))), std::vector<std::string>{"PLAYPAL"});
+}
+
+TEST(check_run, resources_left_out_are_told_before_the_check) {
+    if (!std::filesystem::exists(freedoom("freedoom2"))) GTEST_SKIP() << "no freedoom2.wad";
+    temp_dir dir;
+    write_file(dir / "c.res", "[LUMPS]\nDEHACKED (MISSING.DEH)\n");
+    tav_run r = run_tav(dir.path, {"/R", freedoom("freedoom2"), "c.res", "out"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    std::size_t not_made = r.out.find("Warning: 1 resources were not made; see above\n");
+    std::size_t checking = r.out.find("\nChecking the written out.WAD as DOOM II");
+    ASSERT_NE(not_made, std::string::npos) << r.out;
+    EXPECT_LT(not_made, checking) << r.out;
+    expect_summary_last(r);
+    // The check's warnings fail a strict run before the resources left out do.
+    tav_run strict = run_tav(dir.path, {"--strict", "/R", freedoom("freedoom2"), "c.res", "out"});
+    EXPECT_EQ(strict.exit_code, 4) << strict.out;
+    tav_run unchecked = run_tav(dir.path, {"--strict", freedoom("freedoom2"), "c.res", "out"});
+    EXPECT_EQ(unchecked.exit_code, 5) << unchecked.out;
+}
+
+TEST(check_run, the_usage_names_the_check) {
+    temp_dir dir;
+    tav_run r = run_tav(dir.path, {"--help"});
+    EXPECT_TRUE(contains(r.out,
+                         "\n /R Check the one wad named, or the output, for the vanilla "
+                         "engine\n /R:boom Check it for a Boom-compatible engine; an error "
+                         "gives exit code 4\n"))
+        << r.out;
 }
 
 }  // namespace

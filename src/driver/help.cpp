@@ -34,7 +34,10 @@ constexpr const char* option_lines[] = {
     " /C Classes only - lumps of no class left out\n",
     " /Zx x=0 Replace, x=1 Base 1st, x=2 Patch 1st x=:file Read Level Order\n",
     " --progress Progress lines also when standard error is no terminal\n",
+    " /R Check the one wad named, or the output, for the vanilla engine\n",
+    " /R:boom Check it for a Boom-compatible engine; an error gives exit code 4\n",
     " --strict Exit code 5 when resources were not made (the output is written)\n",
+    "          and with /R exit code 4 when the check found a warning\n",
 };
 
 // The shell of the host the program is built for, and the directory its

@@ -1,5 +1,6 @@
 // The program's entry point and its run sequence.
 #include <cstdio>
+#include <filesystem>
 #include <new>
 
 #include "common/fail.h"
@@ -51,7 +52,7 @@ void run_program(run_state& run, int argc, const char* const* argv) {
         std::string wad = name;
         if (compiled) {
             // The compile moves into the control file's folder.
-            wad = host::resolve(resolve_compile_only(name).wad).string();
+            wad = std::filesystem::absolute(host::resolve(resolve_compile_only(name).wad)).string();
             compile_only_run(run, name);
             std::printf("\n");
         }
