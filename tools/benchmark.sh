@@ -12,6 +12,8 @@
 # compile's.
 # Extract: times `tav /D:x freedoom2.wad` as BMP and as PNG against `cp -r` of
 # the tree it writes, with the peak memory of each.
+# Check: times `tav /R freedoom2.wad` and `tav /R:boom freedoom2.wad` against
+# a read of the file into memory (`dd` to /dev/null).
 # Memory is the peak anonymous memory (heap, stacks, buffers), sampled from
 # /proc/PID/status while tav runs: the pages of a mapped input belong to the
 # page cache, shared and clean, and are shown apart as the peak resident set.
@@ -293,4 +295,27 @@ else
     printf '%-5s %9s %9s %9s %9s %10s %12s\n' PNG "$cp_med" "$cp_min" "$png_med" "$png_min" \
         "$(awk -v t="$png_med" -v c="$cp_med" 'BEGIN { printf "%.2f%s", t / c, t / c <= 3 ? "" : "!" }')" "$png_anon"
     echo "tav/cp: medians, target <= 1.5 for BMP and <= 3 for PNG (! marks a miss); memory target < 64 MiB"
+fi
+
+# Check: `tav /R freedoom2.wad` and `tav /R:boom freedoom2.wad` against a
+# plain read of the same file into memory (dd to /dev/null); skipped without
+# freedoom2.wad.
+echo
+if [ ! -r "$iwad" ]; then
+    echo "Check: no $iwad here, the check rows are left out"
+else
+    cd "$work"
+    cat "$iwad" >/dev/null
+    read_cmd="dd if=\"$iwad\" of=/dev/null bs=1M status=none"
+    read -r read_med read_min < <(time_command "$read_cmd" ":")
+    echo "Check: tav /R freedoom2.wad and tav /R:boom; read: dd of the file to /dev/null"
+    printf '%-8s %9s %9s %9s %9s %10s\n' target "read med" "read min" "tav med" "tav min" tav/read
+    for option in /R /R:boom; do
+        read -r check_med check_min < <(time_command "\"$tav\" $option \"$iwad\" >/dev/null 2>&1" ":")
+        printf '%-8s %9s %9s %9s %9s %10s\n' "$option" "$read_med" "$read_min" "$check_med" \
+            "$check_min" \
+            "$(awk -v t="$check_med" -v r="$read_med" 'BEGIN { printf "%.2f%s", t / r, t / r <= 2 ? "" : "!" }')"
+    done
+    echo "tav/read: medians, target <= 2 (! marks a miss); the check exits 0 on freedoom2.wad, whose"
+    echo "warnings it prints"
 fi

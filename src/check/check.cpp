@@ -8,7 +8,7 @@ namespace tav {
 check_report check_wad(const wad_file& wad, check_target target, bool written) {
     wad_view view;
     check_context c{view, target};
-    if (!make_wad_view(wad, view)) {
+    if (!make_wad_view(wad, view, target == check_target::boom)) {
         report_error(c.report, "", "%s can't be read", wad.name.c_str());
     } else {
         c.game = detect_game(view);

@@ -1,14 +1,21 @@
 #include "check/check_context.h"
 
+#include <cstdio>
+
 namespace tav {
 
 game_mode detect_game(const wad_view& wad) {
     bool doom_levels = false;
     bool doom2_levels = false;
-    for (const level_range& level : wad.scan.levels) {
-        std::string_view name = level.name;
-        if (name.size() == 4 && name[0] == 'E' && name[2] == 'M') doom_levels = true;
-        if (name.starts_with("MAP")) doom2_levels = true;
+    char name[6];
+    for (int e = 1; e <= 9; ++e)
+        for (int m = 1; m <= 9; ++m) {
+            std::snprintf(name, sizeof name, "E%dM%d", e, m);
+            doom_levels = doom_levels || find_last(wad.last_of_name, name) >= 0;
+        }
+    for (int m = 1; m <= 99; ++m) {
+        std::snprintf(name, sizeof name, "MAP%02d", m);
+        doom2_levels = doom2_levels || find_last(wad.last_of_name, name) >= 0;
     }
     if (find_last(wad.last_of_name, "MAP01") >= 0 || (doom2_levels && !doom_levels))
         return game_mode::doom2;

@@ -71,6 +71,37 @@ constexpr record_limit record_limits[] = {
     {"sectors", place_sectors, 32768, 65536},
 };
 
+// Lookups by the 8 bytes of a name field as a level stores them: the levels
+// of a WAD name few textures and flats many times over, so most lookups are
+// answered here without the case folding and hashing of a lookup by name.
+// Each slot holds the last name that fell on it.
+struct field_lookups {
+    struct slot {
+        uint64_t raw = 0;
+        int32_t found = -1;
+        bool used = false;
+    };
+    static constexpr int slot_bits = 12;
+    std::vector<slot> slots = std::vector<slot>(std::size_t{1} << slot_bits);
+
+    // The answer of `lookup` for the name field at `field`.
+    template <class Lookup>
+    int32_t find(const char* field, Lookup lookup) {
+        uint64_t raw;
+        std::memcpy(&raw, field, sizeof raw);
+        slot& s =
+            slots[static_cast<std::size_t>((raw * 0x9E3779B97F4A7C15ull) >> (64 - slot_bits))];
+        if (!s.used || s.raw != raw) s = {raw, lookup(), true};
+        return s.found;
+    }
+};
+
+// What the level steps share across levels.
+struct level_lookups {
+    field_lookups textures;
+    field_lookups flats;
+};
+
 // Names that the same fault names once a level: the first place, and how
 // many more there are.
 struct name_fault {
@@ -82,6 +113,7 @@ struct name_fault {
 struct level_check {
     check_context& c;
     const game_level& level;
+    level_lookups& lookups;
     std::span<const unsigned char> lumps[std::size(level_lumps) + 1];
     bool secret_exit = false;
 
@@ -144,7 +176,10 @@ struct level_check {
                              name, records(l.place), l.what, limit);
         }
         if (records(place_things) == 0)
-            report_error(c.report, "", "%s: THINGS holds no thing, and no player start", name);
+            report_error(c.report,
+                         c.vanilla() ? "P_LoadThings: Player 1 start missing (vanilla crashes here)"
+                                     : "P_LoadThings: no things in level",
+                         "%s: THINGS holds no thing, and no player start", name);
     }
 
     void check_blockmap() {
@@ -272,26 +307,18 @@ struct level_check {
         };
         std::vector<see_through_use> see_through;
         std::unordered_map<int32_t, std::size_t> see_through_at;  // by texture
-        // Neighbouring sidedefs mostly name the same textures.
-        struct last_lookup {
-            char raw[8] = {};
-            int32_t texture = -2;
-        } last[3];
         for (int32_t i = 0; i < records(place_sidedefs); ++i) {
             const unsigned char* s = sides.data() + 30 * static_cast<std::size_t>(i);
             const side_use& u = uses[static_cast<std::size_t>(i)];
             for (int field = 0; field < 3; ++field) {
                 const char* raw = reinterpret_cast<const char*>(s + 4 + 8 * field);
                 if (raw[0] == '-') continue;  // no texture
-                last_lookup& l = last[static_cast<std::size_t>(field)];
-                if (l.texture == -2 || std::memcmp(raw, l.raw, 8) != 0) {
-                    std::memcpy(l.raw, raw, 8);
-                    l.texture = find_texture(c.textures, std::string_view(raw, 8));
-                }
-                if (l.texture >= 0) {
+                int32_t texture = lookups.textures.find(
+                    raw, [&] { return find_texture(c.textures, std::string_view(raw, 8)); });
+                if (texture >= 0) {
                     bool solid = field == 2 ? u.solid_middle : u.solid_upper_lower;
-                    if (solid && texture_is_see_through(c, l.texture) &&
-                        see_through_at.try_emplace(l.texture, see_through.size()).second)
+                    if (solid && texture_is_see_through(c, texture) &&
+                        see_through_at.try_emplace(texture, see_through.size()).second)
                         see_through.push_back({lump_name8(raw), i, field});
                     continue;
                 }
@@ -347,11 +374,14 @@ struct level_check {
             for (int plane = 0; plane < 2; ++plane) {
                 const char* raw =
                     reinterpret_cast<const char*>(sectors.data() + 26 * i + 4 + 8 * plane);
-                std::string name = lump_name8(raw);
-                if (name == sky_flat) continue;  // reported once for all levels
-                int32_t lump = find_last(c.vanilla() ? c.wad.last_of_name : c.wad.last_flat, name);
+                int32_t lump = lookups.flats.find(raw, [&] {
+                    return find_last(c.vanilla() ? c.wad.last_of_name : c.wad.last_flat,
+                                     std::string_view(raw, 8));
+                });
                 bool flat = lump >= c.first_flat && lump <= c.last_flat;
                 if (lump >= 0 && (flat || !c.vanilla())) continue;
+                std::string name = lump_name8(raw);
+                if (name == sky_flat) continue;  // reported once for all levels
                 uint64_t key = lump_name_key(name);
                 auto [it, added] = faults.try_emplace(key);
                 if (!added) {
@@ -501,11 +531,12 @@ void check_skies(check_context& c, const std::vector<game_level>& levels) {
 
 void check_levels(check_context& c) {
     std::vector<game_level> levels = game_levels(c);
+    level_lookups lookups;
     bool any = false;
     for (game_level& l : levels) {
         if (l.marker < 0) continue;
         any = true;
-        level_check check{c, l, {}};
+        level_check check{c, l, lookups, {}};
         check.run();
         l.secret_exit = check.secret_exit;
     }

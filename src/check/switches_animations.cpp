@@ -153,7 +153,7 @@ void check_animations(check_context& c) {
         }
         if (end <= start) {
             report_error(c.report, text_of(engine_bad_cycle, a.start.c_str(), a.end.c_str()),
-                         end == start ? "animation %s to %s: its first and last frame are one %s"
+                         end == start ? "animation %s to %s: its first %s is also its last"
                                       : "animation %s to %s: its last frame stands before its "
                                         "first in the %s order",
                          a.start.c_str(), a.end.c_str(), kind);

@@ -306,24 +306,60 @@ void mark_column(std::span<const unsigned char> pic, int32_t col, int32_t origin
     }
 }
 
+// Whether a texture of one patch leaves a pixel uncovered: 1 or 0, or -1
+// when its posts do not run top to bottom, which only the pixel map tells.
+int single_patch_see_through(const engine_texture& t, std::span<const unsigned char> pic) {
+    const texture_patch& p = t.patches.front();
+    int32_t width = get_le16(pic.data());
+    if (p.originx > 0 || p.originx + width < t.width) return 1;  // columns without the patch
+    for (int32_t x = 0; x < t.width; ++x) {
+        std::size_t at = 8 + 4 * static_cast<std::size_t>(x - p.originx);
+        if (at + 4 > pic.size()) return -1;
+        int32_t offset = get_le32(pic.data() + at);
+        if (offset < 0) return -1;
+        int32_t covered = 0;
+        int32_t previous_top = -1;
+        for (auto q = static_cast<std::size_t>(offset); covered < t.height;) {
+            if (q + 2 > pic.size()) return -1;
+            int32_t top = pic[q];
+            if (top == 0xFF) break;
+            if (top <= previous_top) top += previous_top;  // the tall-picture form
+            int32_t rows = pic[q + 1];
+            if (p.originy + top > covered) return 1;
+            covered = std::max(covered, p.originy + top + rows);
+            previous_top = top;
+            q += static_cast<std::size_t>(rows) + 4;
+        }
+        if (covered < t.height) return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool texture_is_see_through(check_context& c, int32_t texture) {
     engine_texture& t = c.textures.list[static_cast<std::size_t>(texture)];
     if (t.see_through >= 0) return t.see_through != 0;
     // A texture with a missing patch is reported as such.
-    bool all_patches = std::all_of(t.patches.begin(), t.patches.end(),
-                                   [](const texture_patch& p) { return p.lump >= 0; });
-    if (t.width <= 0 || t.height <= 0 || !all_patches) {
+    bool all_patches = std::all_of(t.patches.begin(), t.patches.end(), [&](const texture_patch& p) {
+        return lump_data(c.wad, p.lump).size() >= 8;
+    });
+    if (t.width <= 0 || t.height <= 0 || t.patches.empty() || !all_patches) {
         t.see_through = 0;
         return false;
+    }
+    if (t.patches.size() == 1) {
+        int single = single_patch_see_through(t, lump_data(c.wad, t.patches.front().lump));
+        if (single >= 0) {
+            t.see_through = static_cast<int8_t>(single);
+            return single != 0;
+        }
     }
     // One byte a pixel, column by column: set where a patch covers it.
     auto height = static_cast<std::size_t>(t.height);
     std::vector<unsigned char> covered(static_cast<std::size_t>(t.width) * height, 0);
     for (const texture_patch& p : t.patches) {
         std::span<const unsigned char> pic = lump_data(c.wad, p.lump);
-        if (pic.size() < 8) continue;
         int32_t first = std::max<int32_t>(0, p.originx);
         int32_t last = std::min<int32_t>(t.width, p.originx + get_le16(pic.data()));
         for (int32_t x = first; x < last; ++x)

@@ -1,5 +1,6 @@
 #include "check/wad_view.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "wad/lump_name.h"
@@ -62,7 +63,7 @@ bool read_whole_file(const wad_file& file, std::vector<unsigned char>& out) {
 
 }  // namespace
 
-bool make_wad_view(const wad_file& file, wad_view& view) {
+bool make_wad_view(const wad_file& file, wad_view& view, bool united_spaces) {
     view.file = &file;
     if (file.map) {
         view.bytes = file.map->data();
@@ -72,33 +73,29 @@ bool make_wad_view(const wad_file& file, wad_view& view) {
         view.bytes = view.owned.data();
         view.size = static_cast<int64_t>(view.owned.size());
     }
-    scan_wad(file.dir, view.scan, /*verbose=*/false);
-    mark_united_spaces(view);
     int32_t n = view.count();
     // Walked from the end, the first position stored under a name is its last.
-    for (name_index* ix : {&view.last_of_name, &view.last_global, &view.last_sprite,
-                           &view.last_flat, &view.last_colormap})
-        index_reserve(*ix, static_cast<std::size_t>(n));
-    for (int32_t i = n - 1; i >= 0; --i) {
-        uint64_t key = lump_name_key(name_at(view, i));
-        index_add_first(view.last_of_name, key, i);
-        switch (view.space[static_cast<std::size_t>(i)]) {
-            case boom_space::global:
-                index_add_first(view.last_global, key, i);
-                break;
-            case boom_space::flats:
-                index_add_first(view.last_flat, key, i);
-                break;
-            case boom_space::colormaps:
-                index_add_first(view.last_colormap, key, i);
-                break;
-            case boom_space::sprites:
-                index_add_first(view.last_sprite, key, i);
-                break;
-            case boom_space::other:
-                break;
-        }
-    }
+    index_reserve(view.last_of_name, static_cast<std::size_t>(n));
+    for (int32_t i = n - 1; i >= 0; --i)
+        index_add_first(view.last_of_name, lump_name_key(name_at(view, i)), i);
+    if (!united_spaces) return true;
+
+    mark_united_spaces(view);
+    struct space_index {
+        boom_space space;
+        name_index* index;
+    };
+    const space_index indexes[] = {{boom_space::global, &view.last_global},
+                                   {boom_space::sprites, &view.last_sprite},
+                                   {boom_space::flats, &view.last_flat},
+                                   {boom_space::colormaps, &view.last_colormap}};
+    for (const space_index& x : indexes)
+        index_reserve(*x.index, static_cast<std::size_t>(
+                                    std::count(view.space.begin(), view.space.end(), x.space)));
+    for (int32_t i = n - 1; i >= 0; --i)
+        for (const space_index& x : indexes)
+            if (view.space[static_cast<std::size_t>(i)] == x.space)
+                index_add_first(*x.index, lump_name_key(name_at(view, i)), i);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "wad/classify.h"
 #include "wad/name_index.h"
 #include "wad/wad_file.h"
 
@@ -25,8 +24,7 @@ struct wad_view {
     const unsigned char* bytes = nullptr;  // the whole file
     int64_t size = 0;
     std::vector<unsigned char> owned;  // the file's bytes where it could not be mapped
-    wad_scan scan;                     // the levels
-    std::vector<boom_space> space;     // per entry
+    std::vector<boom_space> space;     // per entry; empty unless made
     name_index last_of_name;           // the last entry of each name
     name_index last_global;            // ... outside the united namespaces
     name_index last_sprite;            // ... in the united sprite namespace
@@ -40,8 +38,10 @@ struct wad_view {
 };
 
 // Builds the view of the open, read `file`; its bytes come from the mapping,
-// or are read once where there is none.  False when the file can't be read.
-bool make_wad_view(const wad_file& file, wad_view& view);
+// or are read once where there is none.  The namespaces a Boom-compatible
+// engine unites, and their indexes, only with `united_spaces`.  False when
+// the file can't be read.
+bool make_wad_view(const wad_file& file, wad_view& view, bool united_spaces);
 
 // The name of entry `i` in upper case, as lookups compare it.
 std::string_view name_at(const wad_view& v, int32_t i);
