@@ -127,8 +127,14 @@ struct level_check {
         const char* name = level.name.c_str();
         int32_t m = level.marker;
         if (m + place_blockmap >= c.wad.count()) {
-            report_error(c.report, text_of(engine_lump_past_end, m + place_blockmap),
-                         "%s: the directory ends before the ten lumps after its marker", name);
+            if (c.vanilla())
+                report_error(c.report, text_of(engine_lump_past_end, m + place_blockmap),
+                             "%s: the directory ends before the ten lumps after its marker", name);
+            else
+                report_error(c.report, "",
+                             "%s: the directory ends before the ten lumps after its marker (the "
+                             "engine stops when it loads the level)",
+                             name);
             return false;
         }
         if (name_at(c.wad, m + 1) == "TEXTMAP") {
