@@ -18,11 +18,11 @@ struct united_space {
     std::string_view prefix;
     boom_space space;
 };
-constexpr united_space united_spaces[] = {{"S", boom_space::sprites},
-                                          {"F", boom_space::flats},
-                                          {"C", boom_space::colormaps},
-                                          {"B", boom_space::other},
-                                          {"HI", boom_space::other}};
+constexpr united_space united_namespaces[] = {{"S", boom_space::sprites},
+                                              {"F", boom_space::flats},
+                                              {"C", boom_space::colormaps},
+                                              {"B", boom_space::other},
+                                              {"HI", boom_space::other}};
 
 bool is_united_marker(std::string_view name, std::string_view prefix, std::string_view suffix) {
     auto is = [&](std::string_view n) {
@@ -36,7 +36,7 @@ bool is_united_marker(std::string_view name, std::string_view prefix, std::strin
 void mark_united_spaces(wad_view& view) {
     view.space.assign(static_cast<std::size_t>(view.count()), boom_space::global);
     std::vector<bool> marker(static_cast<std::size_t>(view.count()), false);
-    for (const united_space& u : united_spaces) {
+    for (const united_space& u : united_namespaces) {
         bool inside = false;
         for (int32_t i = 0; i < view.count(); ++i) {
             std::string_view name = name_at(view, i);
