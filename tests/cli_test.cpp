@@ -123,7 +123,8 @@ TEST(cli, version_prints_the_banner_line_of_the_usage) {
 // their "x=" values, and the selection forms "+XYZ" and "-XYZ".
 std::vector<std::string> usage_options(const std::string& usage) {
     std::vector<std::string> found;
-    static const std::regex option(R"((?:^| )([/+-][0-9A-Z]+)(x?)\b)");
+    // An option that takes a name keeps it: /D:folder.
+    static const std::regex option(R"((?:^| )([/+-][0-9A-Z]+(?::[a-z]+)?)(x?)\b)");
     static const std::regex value(R"(x=(:?\w+))");
     for (const std::string& line : lines_of(usage)) {
         for (std::sregex_iterator m(line.begin(), line.end(), option), end; m != end; ++m) {

@@ -38,6 +38,8 @@ constexpr const char* option_lines[] = {
     " /R:boom Check it for a Boom-compatible engine; an error gives exit code 4\n",
     " --strict Exit code 5 when resources were not made (the output is written)\n",
     "          and with /R exit code 4 when the check found a warning\n",
+    "\n /D:folder Extract: TAV /D:folder wadfile writes its lumps as files\n",
+    " /A Extract pictures as PNG files   TAV file.res compiles it alone\n",
 };
 
 // The shell of the host the program is built for, and the directory its
