@@ -77,6 +77,8 @@ const engine_case cases[] = {
      "R_TextureNumForName: SW2BRCOM not found", true},
     {"missing_demo1", "freedoom2", false, 0, 0, "Error: lump DEMO1 is missing",
      "W_GetNumForName: demo1 not found!", true},
+    {"lump_past_end", "freedoom2", false, 0, 0,
+     "Error: lump DEMO1 (entry 360) runs past the end of the file", "W_ReadLump: only read ", true},
     {"missing_sky", "freedoom2", false, 0, 1, "Error: sky texture SKY1 is missing",
      "R_TextureNumForName: SKY1 not found", true},
     {"missing_sky_flat", "freedoom2", false, 0, 1, "Error: flat F_SKY1 is missing",

@@ -282,6 +282,80 @@ const fault_case fault_cases[] = {
      {"Error: MAP01: BLOCKMAP is 70004 bytes, past the 64 KiB that its 16-bit offsets reach (the "
       "engine crashes)"}},
     {"blockmap_past_64k", "/R:boom", {}},
+    {"animated_flat_end_missing", "/R", {}},
+    {"animated_flat_end_missing",
+     "/R:boom",
+     {"Warning: animation NUKAGE1 to TAVNOFLT: its last frame, flat TAVNOFLT, is missing (the "
+      "engine animates every flat from NUKAGE1 to a placeholder flat)"}},
+    {"animated_speed_0", "/R", {}},
+    {"animated_speed_0",
+     "/R:boom",
+     {"Error: animation BLODGR1 to BLODGR4 has a speed of 0 (the engine crashes with a division "
+      "by zero when it animates it)"}},
+    {"animated_unterminated",
+     "/R:boom",
+     {"Warning: ANIMATED ends without its end mark, a type byte of 255 (the engine reads past its "
+      "end)"}},
+    {"switches_half_missing", "/R", {}},
+    {"switches_half_missing",
+     "/R:boom",
+     {"Warning: switch SW1BRCOM: its other half TAVSW2 is no texture, and the switch does not "
+      "change (the engine says \"P_InitSwitchList: unknown texture TAVSW2\")"}},
+    {"switch_both_halves_missing",
+     "/R",
+     {"Error: switch SW1BRCOM and SW2BRCOM: neither is a texture (the engine stops: "
+      "R_TextureNumForName: SW1BRCOM not found)",
+      "Error: MAP07: texture SW1BRCOM, on sidedef 580, is no texture (the engine stops: "
+      "R_TextureNumForName: SW1BRCOM- not found)",
+      "Error: MAP24: texture SW1BRCOM, on sidedef 1849, is no texture (the engine stops: "
+      "R_TextureNumForName: SW1BRCOM not found)"}},
+    {"switch_both_halves_missing",
+     "/R:boom",
+     {"Warning: MAP07: texture SW1BRCOM, on sidedef 580, is no texture (the engine draws nothing "
+      "there)",
+      "Warning: MAP24: texture SW1BRCOM, on sidedef 1849, is no texture (the engine draws nothing "
+      "there)"}},
+    {"no_sprite_namespace",
+     "/R",
+     {"Error: no sprite namespace: lump S_START is missing (the engine stops: W_GetNumForName: "
+      "S_START not found!)"}},
+    {"flat_too_long",
+     "/R",
+     {"Warning: flat FLOOR0_1 is 8192 bytes, not 4096 (the engine draws only its first 4096 "
+      "bytes with it)"}},
+    {"reject_long",
+     "/R",
+     {"Warning: MAP01: REJECT is 4911 bytes, more than the 4901 that 198 sectors need (it was "
+      "made for another level)"}},
+    {"empty_things",
+     "/R",
+     {"Error: MAP01: THINGS holds no thing, and no player start (the engine stops: "
+      "P_LoadThings: Player 1 start missing (vanilla crashes here))"}},
+    {"empty_things",
+     "/R:boom",
+     {"Error: MAP01: THINGS holds no thing, and no player start (the engine stops: "
+      "P_LoadThings: no things in level)"}},
+    {"missing_sidedef",
+     "/R",
+     {"Error: MAP01: linedef 0 names sidedef 30000, and the level has 1666 (the engine reads "
+      "garbage)"}},
+    {"pnames_short",
+     "/R",
+     {"Error: PNAMES claims 1005 names, and holds 995 (the engine reads past its end)"}},
+    {"patch_number_outside",
+     "/R",
+     {"Error: texture TAVBAD: patch 0 is number 9999, outside the 995 names of PNAMES (the engine "
+      "reads garbage)"}},
+    {"lump_past_end",
+     "/R:boom",
+     {"Error: lump DEMO1 (entry 360) runs past the end of the file (the engine stops when it "
+      "reads it)"}},
+    {"other_game_sprite",
+     "/R",
+     {"Error: lump IMPXA1 is a sprite of Heretic: the engine takes the IWAD for one of that game "
+      "(the engine stops: You are trying to use a Heretic IWAD file with the chocolate-doom "
+      "binary.)"}},
+    {"other_game_sprite", "/R:boom", {}},
 };
 
 class check_fault : public testing::TestWithParam<fault_case> {

@@ -158,6 +158,8 @@ struct broken_case {
     // Boom-compatible engine takes an IWAD's ANIMATED and SWITCHES for
     // defaults of its own, and a PWAD's over them.
     bool patch = false;
+    // A change to the written WAD's bytes, for what its lumps can't say.
+    void (*change_bytes)(std::string&) = nullptr;
 };
 
 const broken_case cases[] = {
@@ -348,6 +350,75 @@ const broken_case cases[] = {
          set16_at(b, 8, static_cast<int16_t>(b.size() / 2));
          b += first_list;
      }},
+    {"animated_flat_end_missing", "freedoom2",
+     "an ANIMATED lump animating the flats NUKAGE1 to TAVNOFLT, which is no flat",
+     [](lumps& l) {
+         std::string r = animated_record("NUKAGE1", "TAVNOFLT");
+         r[0] = '\0';  // a flat animation
+         l.push_back({"ANIMATED", r + std::string(1, '\xff')});
+     }},
+    {"animated_speed_0", "freedoom2", "an ANIMATED lump animating BLODGR1 to BLODGR4 at speed 0",
+     [](lumps& l) {
+         std::string r = animated_record("BLODGR1", "BLODGR4");
+         set32_at(r, 19, 0);
+         l.push_back({"ANIMATED", r + std::string(1, '\xff')});
+     }},
+    {"animated_unterminated", "freedoom2", "an ANIMATED lump without its end mark",
+     [](lumps& l) {
+         l.push_back({"ANIMATED", animated_record("BLODGR1", "BLODGR4")});
+     }},
+    {"switches_half_missing", "freedoom2",
+     "a SWITCHES lump pairing SW1BRCOM with TAVSW2, which is no texture",
+     [](lumps& l) {
+         std::string r = name_field("SW1BRCOM") + '\0' + name_field("TAVSW2") + '\0';
+         put16(r, 1);
+         std::string end(20, '\0');
+         l.push_back({"SWITCHES", r + end});
+     }},
+    {"switch_both_halves_missing", "freedoom2", "SW1BRCOM and SW2BRCOM removed",
+     [](lumps& l) {
+         remove_texture(l, "SW1BRCOM");
+         remove_texture(l, "SW2BRCOM");
+     }},
+    {"no_sprite_namespace", "freedoom2", "S_START removed",
+     [](lumps& l) { remove_lump(l, "S_START"); }},
+    {"flat_too_long", "freedoom2", "FLOOR0_1 grown to 8192 bytes",
+     [](lumps& l) { data_of(l, "FLOOR0_1").resize(8192); }},
+    {"reject_long", "freedoom2", "MAP01's REJECT with 10 bytes more",
+     [](lumps& l) { level_lump(l, "MAP01", "REJECT") += std::string(10, '\0'); }},
+    {"empty_things", "freedoom2", "MAP01's THINGS emptied",
+     [](lumps& l) { level_lump(l, "MAP01", "THINGS").clear(); }},
+    {"missing_sidedef", "freedoom2", "MAP01's first linedef naming sidedef 30000",
+     [](lumps& l) { set16_at(level_lump(l, "MAP01", "LINEDEFS"), 10, 30000); }},
+    {"pnames_short", "freedoom2", "PNAMES claiming 10 names more than it holds",
+     [](lumps& l) {
+         std::string& p = data_of(l, "PNAMES");
+         set32_at(p, 0, get32(p, 0) + 10);
+     }},
+    {"patch_number_outside", "freedoom2",
+     "a new texture TAVBAD whose patch is number 9999, past PNAMES",
+     [](lumps& l) {
+         change_textures(l, [](std::vector<texture>& defs) {
+             defs.push_back({"TAVBAD", 64, 128, {{0, 0, 9999}}});
+         });
+     }},
+    {"lump_past_end", "freedoom2",
+     "DEMO1's data moved in the directory to the file's last 100 bytes, which it outruns",
+     [](lumps&) {}, false,
+     [](std::string& wad) {
+         int32_t count = get32(wad, 4);
+         auto dir = static_cast<std::size_t>(get32(wad, 8));
+         for (int32_t i = 0; i < count; ++i) {
+             std::size_t at = dir + 16 * static_cast<std::size_t>(i);
+             if (wad.compare(at + 8, 8, name_field("DEMO1")) == 0)
+                 set32_at(wad, at, static_cast<int32_t>(wad.size()) - 100);
+         }
+     }},
+    {"other_game_sprite", "freedoom2", "a Heretic sprite IMPXA1, a copy of TROOA1",
+     [](lumps& l) {
+         std::string picture = data_of(l, "TROOA1");
+         insert_before(l, "S_END", {"IMPXA1", picture});
+     }},
     {"animated_out_of_order", "freedoom2",
      "a PWAD of textures TAVW11, TAVW8, TAVW9, TAVW10 in that order, of Freedoom's patch RW22_1, "
      "and an ANIMATED lump animating TAVW8 to TAVW11",
@@ -390,7 +461,9 @@ int main(int argc, char** argv) {
             std::string ident;
             lumps l = read_lumps(argv[1], ident);
             c.make(l);
-            write_file(argv[3], wad_bytes(l, c.patch ? "PWAD" : ident.c_str()));
+            std::string wad = wad_bytes(l, c.patch ? "PWAD" : ident.c_str());
+            if (c.change_bytes) c.change_bytes(wad);
+            write_file(argv[3], wad);
             return 0;
         }
         std::fprintf(stderr, "make_broken_wads: no case %s\n", argv[2]);

@@ -34,13 +34,21 @@ void check_directory(check_context& c) {
     for (int32_t i = 0; i < c.wad.count(); ++i) {
         if (lump_readable(c.wad, i)) continue;
         const dir_entry& e = c.wad.entry(i);
+        std::string name(name_at(c.wad, i));
+        if (!c.vanilla()) {
+            report_error(c.report, "",
+                         "lump %s (entry %d) runs past the end of the file (the engine stops when "
+                         "it reads it)",
+                         name.c_str(), i);
+            continue;
+        }
         // The engine reads what the file holds of it, and stops.
         int64_t held = std::clamp<int64_t>(c.wad.size - std::max(e.offset, 0), 0, e.length);
         report_error(c.report,
                      text_of("W_ReadLump: only read %lld of %d on lump %d",
                              static_cast<long long>(held), e.length, i),
                      "lump %s (entry %d) runs past the end of the file, when the engine reads it",
-                     std::string(name_at(c.wad, i)).c_str(), i);
+                     name.c_str(), i);
     }
     if (c.vanilla() && !pwad)
         for (const other_game_lump& o : other_game_lumps)
