@@ -39,6 +39,9 @@ struct engine_case {
     // The case is a PWAD, merged into the IWAD by a run with the check; the
     // engine plays the IWAD with the merged output.
     bool merged = false;
+    // Whether the check quotes what the engine says where it stops: not
+    // where that depends on what the engine draws first.
+    bool quoted = true;
 };
 
 void PrintTo(const engine_case& c, std::ostream* os) {
@@ -118,6 +121,9 @@ const engine_case cases[] = {
      "P_InitSwitchList: unknown texture SW2BRCOM", false},
     {"missing_sky", "freedoom2", true, 0, 1, "Error: sky texture SKY1 is missing",
      "R_TextureNumForName: SKY1 not found", true},
+    {"no_flat_namespace", "freedoom2", true, 0, 1, "Warning: no flat namespace", "", false},
+    {"no_sprite_namespace", "freedoom2", true, 0, 1, "Error: no sprite namespace",
+     "R_ProjectSprite: Missing spriteframes ", true, false, false},
     {"texture_over_64k", "freedoom2", true, 0, 1, nullptr, "", false},
 };
 
@@ -211,11 +217,12 @@ TEST_P(check_engine, the_engine_does_what_the_check_says) {
             if (std::size_t at = text.find(c.engine_says); at != std::string::npos && said.empty())
                 said = text.substr(at, text.find('\n', at) - at);
     ASSERT_FALSE(said.empty()) << c.engine_says << "\n" << engine_text;
-    if (c.stops)
+    if (c.stops && c.quoted) {
         EXPECT_TRUE(contains(check.out, "(the engine stops: " + said + ")\n")) << said << "\n"
                                                                                << check_text;
-    else
+    } else if (!c.stops) {
         EXPECT_TRUE(contains(check.out, said)) << said << "\n" << check_text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(broken_wads, check_engine, testing::ValuesIn(cases),

@@ -191,8 +191,8 @@ const fault_case fault_cases[] = {
       "engine stops: R_InitTextures: Bad texture directory)"}},
     {"no_flat_namespace",
      "/R:boom",
-     {"Error: no flat namespace: the WAD has no F_START ... F_END block (the engine stops: "
-      "W_GetNumForName: F_START not found)"}},
+     {"Warning: no flat namespace: the WAD has no F_START ... F_END block (the engine draws its "
+      "placeholder flat for every flat)"}},
     {"sprite_two_rotation_0",
      "/R",
      {"Error: sprite TROO frame I: two lumps of rotation 0, TROOI0 and TROOI0 (the engine stops: "
@@ -319,6 +319,10 @@ const fault_case fault_cases[] = {
      "/R",
      {"Error: no sprite namespace: lump S_START is missing (the engine stops: W_GetNumForName: "
       "S_START not found!)"}},
+    {"no_sprite_namespace",
+     "/R:boom",
+     {"Error: no sprite namespace: the WAD has no S_START ... S_END block (the engine stops "
+      "when it draws the first sprite)"}},
     {"flat_too_long",
      "/R",
      {"Warning: flat FLOOR0_1 is 8192 bytes, not 4096 (the engine draws only its first 4096 "

@@ -34,10 +34,12 @@ void check_flats(check_context& c) {
             any = true;
             check_flat_size(c, i);
         }
+        // The engine's own WAD holds a flat block, for its placeholder flat.
         c.flat_namespace = any;
         if (!any)
-            report_error(c.report, text_of(engine_lump_missing(c.target), "F_START"),
-                         "no flat namespace: the WAD has no F_START ... F_END block");
+            report_warning(c.report,
+                           "no flat namespace: the WAD has no F_START ... F_END block (the engine "
+                           "draws its placeholder flat for every flat)");
         return;
     }
     // The vanilla engine's flats are the entries between the last F_START

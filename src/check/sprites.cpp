@@ -234,10 +234,18 @@ std::vector<sprite_lumps> lumps_by_sprite(check_context& c) {
                              "no sprite namespace: lump %s is missing", marker);
         for (int32_t i = start + 1; start >= 0 && i < end; ++i) add(i);
     } else {
-        for (int32_t i = 0; i < c.wad.count(); ++i)
-            if (c.wad.space[static_cast<std::size_t>(i)] == boom_space::sprites &&
-                c.wad.entry(i).length > 0)
-                add(i);
+        bool any = false;
+        for (int32_t i = 0; i < c.wad.count(); ++i) {
+            if (c.wad.space[static_cast<std::size_t>(i)] != boom_space::sprites) continue;
+            any = true;
+            if (c.wad.entry(i).length > 0) add(i);
+        }
+        // The engine's own WAD holds a sprite block, so it stops only at the
+        // first sprite it draws.
+        if (!any)
+            report_error(c.report, "",
+                         "no sprite namespace: the WAD has no S_START ... S_END block (the engine "
+                         "stops when it draws the first sprite)");
     }
     return sprites;
 }
