@@ -245,18 +245,22 @@ TEST(extract, refuses_what_it_cannot_extract_with_one_line) {
         std::string message;
     };
     const refused cases[] = {
-        {"a missing WAD", {"/D:out", "none.wad"}, "Fatal: none.wad won't open\n"},
+        {"a missing WAD", {"/D:out", "none.wad"}, "Fatal: none.wad won't open: no such file\n"},
+        {"a directory", {"/D:out", "adir"}, "Fatal: adir.WAD won't open: a directory\n"},
         {"a control file",
          {"/D:out", "mod.res"},
          "Fatal: mod.res is a control file; extract a WAD\n"},
         {"no WAD", {"/D:out", "text.wad"}, "Fatal: text.wad is not a WAD file\n"},
+        {"a ZIP archive", {"/D:out", "mod.pk3"}, "Fatal: mod.pk3 is a ZIP archive, not a WAD\n"},
     };
     for (const refused& c : cases) {
         temp_dir dir;
         write_file(dir / "text.wad", "just some text, no WAD header");
+        write_file(dir / "mod.pk3", std::string("PK\3\4", 4) + "a zipped file");
+        fs::create_directory(dir / "adir.WAD");
         wadtest::tav_run r = run_tav(dir.path, c.args);
         EXPECT_EQ(r.exit_code, 1) << c.what;
-        EXPECT_EQ(r.out, "\n" + c.message) << c.what;
+        EXPECT_EQ(r.out, "\n" + c.message + "\n") << c.what;  // the blank line that ends a run
         EXPECT_FALSE(fs::exists(dir / "out")) << c.what;
     }
 }

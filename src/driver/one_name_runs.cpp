@@ -9,12 +9,12 @@
 #include "common/text.h"
 #include "compiler/compiler.h"
 #include "driver/run_files.h"
+#include "driver/wad_files.h"
 #include "extract/extract.h"
 #include "extract/extract_folder.h"
 #include "picture/png_writer.h"
 #include "platform/file_names.h"
 #include "platform/host.h"
-#include "wad/lump_files.h"
 
 namespace tav {
 
@@ -28,35 +28,13 @@ std::string control_name_of(const std::string& wad) {
     return name;
 }
 
-void open_extracted(wad_input& in, const std::string& name) {
-    in.name = name;
-    if (!host::is_directory(name)) in.file = host::open_read(name);
-    if (!in.file) {
-        print_message("Fatal: %s won't open\n", name.c_str());
-        end_run(exit_error);
-    }
-    dir_init(in.dir);
-    bool read = read_wad_file(in);
-    bool wad = std::memcmp(in.header.ident, "IWAD", 4) == 0 ||
-               std::memcmp(in.header.ident, "PWAD", 4) == 0;
-    if (!read || !wad) {
-        print_message(read ? "Fatal: %s is not a WAD file\n"
-                           : "Fatal: the directory of %s does not lie in the file\n",
-                      name.c_str());
-        end_run(exit_error);
-    }
-    scan_wad(in.dir, in.scan, /*verbose=*/false);
-}
-
 }  // namespace
 
 void extract_run(run_state& run, const std::string& name) {
     if (is_control_file_name(name)) {
         print_message("Fatal: %s is a control file; extract a WAD\n", name.c_str());
-        end_run(exit_error);
+        end_refused_run();
     }
-    std::string wad = name;
-    if (host::extension_dot(wad) == std::string::npos) wad += wad_extension;
     const std::string& folder = run.opts.extract_folder;
     if (run.opts.extract_png && !png_writer_available()) {
         print_message(
@@ -65,7 +43,9 @@ void extract_run(run_state& run, const std::string& name) {
         end_run(exit_error);
     }
     wad_input& in = run.base_wad;
-    open_extracted(in, wad);
+    open_single_wad(in, name);
+    scan_wad(in.dir, in.scan, /*verbose=*/false);
+    const std::string& wad = in.name;
     std::string control = control_name_of(wad);
 
     extract_folder target;

@@ -7,7 +7,6 @@
 
 #include "common/progress.h"
 #include "driver/run_files.h"
-#include "platform/file_errors.h"
 #include "platform/host.h"
 #include "run/run_state.h"
 #include "wad/lump_files.h"
@@ -117,10 +116,12 @@ void open_wads(run_state& run, const run_files& files) {
 void open_single_wad(wad_input& in, const std::string& name) {
     in.name = name;
     if (host::extension_dot(in.name) == std::string::npos) in.name += wad_extension;
-    host::file_ptr f = host::open_read(in.name);
+    // A directory opens for reading on some hosts; it is no file to read.
+    host::file_ptr f = host::is_directory(in.name) ? nullptr : host::open_read(in.name);
     if (!f) {
+        int err = host::is_directory(in.name) ? EISDIR : errno;
         print_message("Fatal: %s won't open: %s\n", in.name.c_str(),
-                      host::failure_reason(errno, host::file_use::read).c_str());
+                      host::failure_reason(err, host::file_use::read).c_str());
         end_refused_run();
     }
     in.file = std::move(f);
