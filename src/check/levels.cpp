@@ -169,9 +169,11 @@ struct level_check {
             std::size_t stray = lumps[p].size() % static_cast<std::size_t>(size);
             if (stray != 0)
                 report_warning(c.report,
-                               "%s: %s is %zu bytes, not a whole number of %d-byte records (the "
-                               "engine leaves out the last %zu)",
-                               name, level_lumps[p - 1].name, lumps[p].size(), size, stray);
+                               "%s: %s is %lu bytes, not a whole number of %d-byte records (the "
+                               "engine leaves out the last %lu)",
+                               name, level_lumps[p - 1].name,
+                               static_cast<unsigned long>(lumps[p].size()), size,
+                               static_cast<unsigned long>(stray));
         }
         for (const record_limit& l : record_limits) {
             int32_t limit = c.vanilla() ? l.vanilla : l.boom;
@@ -195,9 +197,9 @@ struct level_check {
         if (!c.vanilla()) return;
         if (b.size() < 8) {
             report_error(c.report, "",
-                         "%s: BLOCKMAP is %zu bytes, too short for its header (the "
+                         "%s: BLOCKMAP is %lu bytes, too short for its header (the "
                          "engine crashes)",
-                         name, b.size());
+                         name, static_cast<unsigned long>(b.size()));
             return;
         }
         int64_t columns = static_cast<uint16_t>(get_le16(b.data() + 4));
@@ -215,9 +217,9 @@ struct level_check {
             int32_t offset = get_le16(b.data() + 8 + 2 * k);
             if (offset < 0 || offset >= words) {
                 report_error(c.report, "",
-                             "%s: BLOCKMAP is %zu bytes, past the 64 KiB that its 16-bit offsets "
+                             "%s: BLOCKMAP is %lu bytes, past the 64 KiB that its 16-bit offsets "
                              "reach (the engine crashes)",
-                             name, b.size());
+                             name, static_cast<unsigned long>(b.size()));
                 return;
             }
         }
@@ -265,9 +267,10 @@ struct level_check {
                 if (side == 0xFFFF && one_sided) continue;
                 if (side >= static_cast<int32_t>(uses.size())) {
                     report_error(c.report, "",
-                                 "%s: linedef %d names sidedef %d, and the level has %zu (the "
+                                 "%s: linedef %d names sidedef %d, and the level has %lu (the "
                                  "engine reads garbage)",
-                                 level.name.c_str(), i, side, uses.size());
+                                 level.name.c_str(), i, side,
+                                 static_cast<unsigned long>(uses.size()));
                     continue;
                 }
                 side_use& u = uses[static_cast<std::size_t>(side)];

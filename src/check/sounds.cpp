@@ -30,9 +30,9 @@ void check_sound_lump(check_context& c, const std::string& lump, int32_t i) {
     const char* name = lump.c_str();
     if (data.size() < sound_header_bytes + (c.vanilla() ? 0 : 1)) {
         report_warning(c.report,
-                       "sound %s is %zu bytes, too short for a DOOM sound (the engine plays "
+                       "sound %s is %lu bytes, too short for a DOOM sound (the engine plays "
                        "nothing)",
-                       name, data.size());
+                       name, static_cast<unsigned long>(data.size()));
         return;
     }
     int format = static_cast<uint16_t>(get_le16(data.data()));
@@ -50,8 +50,8 @@ void check_sound_lump(check_context& c, const std::string& lump, int32_t i) {
     std::size_t held = data.size() - sound_header_bytes;
     if (samples > held) {
         report_warning(c.report,
-                       "sound %s claims %u samples, and holds %zu (the engine plays nothing)", name,
-                       samples, held);
+                       "sound %s claims %u samples, and holds %lu (the engine plays nothing)", name,
+                       samples, static_cast<unsigned long>(held));
         return;
     }
     uint32_t fewest = c.vanilla() ? vanilla_fewest_samples : boom_fewest_samples;

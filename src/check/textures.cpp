@@ -108,8 +108,8 @@ bool read_texture_lump(check_context& c, const char* lump_name, int32_t lump,
         int32_t offset = get_le32(data.data() + 4 + 4 * i);
         if (offset < 0 || offset > static_cast<int32_t>(data.size())) {
             report_error(c.report, engine_bad_texture_directory(c.target),
-                         "%s: the offset of texture %d, %d, lies outside the lump's %zu bytes",
-                         lump_name, i, offset, data.size());
+                         "%s: the offset of texture %d, %d, lies outside the lump's %lu bytes",
+                         lump_name, i, offset, static_cast<unsigned long>(data.size()));
             return false;
         }
         std::size_t at = static_cast<std::size_t>(offset);
@@ -144,9 +144,10 @@ bool read_texture_lump(check_context& c, const char* lump_name, int32_t lump,
             int16_t index = get_le16(mp + 4);
             if (index < 0 || index >= static_cast<int32_t>(pnames.names.size())) {
                 report_error(c.report, "",
-                             "texture %s: patch %d is number %d, outside the %zu names of PNAMES "
+                             "texture %s: patch %d is number %d, outside the %lu names of PNAMES "
                              "(the engine reads garbage)",
-                             t.name.c_str(), k, index, pnames.names.size());
+                             t.name.c_str(), k, index,
+                             static_cast<unsigned long>(pnames.names.size()));
             } else {
                 p.lump = pnames.lumps[static_cast<std::size_t>(index)];
                 if (p.lump < 0) {
