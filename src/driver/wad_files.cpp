@@ -117,9 +117,10 @@ void open_single_wad(wad_input& in, const std::string& name) {
     in.name = name;
     if (host::extension_dot(in.name) == std::string::npos) in.name += wad_extension;
     // A directory opens for reading on some hosts; it is no file to read.
-    host::file_ptr f = host::is_directory(in.name) ? nullptr : host::open_read(in.name);
+    bool directory = host::is_directory(in.name);
+    host::file_ptr f = directory ? nullptr : host::open_read(in.name);
     if (!f) {
-        int err = host::is_directory(in.name) ? EISDIR : errno;
+        int err = directory ? EISDIR : errno;
         print_message("Fatal: %s won't open: %s\n", in.name.c_str(),
                       host::failure_reason(err, host::file_use::read).c_str());
         end_refused_run();
