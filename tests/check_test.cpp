@@ -223,6 +223,22 @@ const fault_case fault_cases[] = {
      "/R:boom",
      {"Error: lump STBAR is missing: the engine reads it at start-up (the engine stops: "
       "W_GetNumForName: STBAR not found)"}},
+    {"missing_demo1",
+     "/R",
+     {"Error: lump DEMO1 is missing: the engine reads it in the title loop (the engine stops: "
+      "W_GetNumForName: demo1 not found!)"}},
+    {"missing_demo1",
+     "/R:boom",
+     {"Warning: lump DEMO1 is missing (the engine stays on its title page and plays no demo)"}},
+    {"missing_demo2",
+     "/R:boom",
+     {"Warning: lump DEMO2 is missing (the engine leaves that demo out of its title loop)"}},
+    {"missing_credit",
+     "/R",
+     {"Error: lump CREDIT is missing: the engine reads it in the title loop (the engine stops: "
+      "W_GetNumForName: CREDIT not found!)"}},
+    // The Boom-compatible engine shows a credits page of its own.
+    {"missing_credit", "/R:boom", {}},
     {"missing_finale_flat",
      "/R",
      {"Error: lump AQF016 is missing: the engine reads it in the finale (the engine stops: "

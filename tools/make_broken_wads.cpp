@@ -206,6 +206,8 @@ const broken_case cases[] = {
     {"switch_half_missing", "freedoom2", "SW2BRCOM removed",
      [](lumps& l) { remove_texture(l, "SW2BRCOM"); }},
     {"missing_demo1", "freedoom2", "DEMO1 removed", [](lumps& l) { remove_lump(l, "DEMO1"); }},
+    {"missing_demo2", "freedoom2", "DEMO2 removed", [](lumps& l) { remove_lump(l, "DEMO2"); }},
+    {"missing_credit", "freedoom2", "CREDIT removed", [](lumps& l) { remove_lump(l, "CREDIT"); }},
     {"missing_sky", "freedoom2", "SKY1 removed", [](lumps& l) { remove_texture(l, "SKY1"); }},
     {"missing_sky_flat", "freedoom2", "F_SKY1 removed", [](lumps& l) { remove_lump(l, "F_SKY1"); }},
     {"texture_over_64k", "freedoom2",

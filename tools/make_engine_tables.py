@@ -19,7 +19,9 @@ import sys
 # named_lumps.tsv -> (stage, targets, names when not all of expands_to,
 # games when not all of the row's).  V is the vanilla engine, B the
 # Boom-compatible one; a list only V has is one the Boom-compatible engine
-# does without.
+# does without, and b marks the demos that it leaves out of its title loop
+# when they are missing (without DEMO1 it stays on its title page).  Its
+# title loop shows a credits page of its own where the others show CREDIT.
 FIXED_LISTS = [
     ("PLAYPAL", "startup", "VB", None, None),
     ("COLORMAP", "startup", "VB", None, None),
@@ -35,9 +37,9 @@ FIXED_LISTS = [
     ("status bar faces", "startup", "VB", None, None),
     ("STDISK | STCDROM", "startup", "V", "STDISK", None),
     ("TITLEPIC", "title", "VB", None, None),
-    ("DEMO%d (play)", "title", "VB", "DEMO1 DEMO2 DEMO3", None),
-    ("DEMO%d (play)", "title", "VB", "DEMO4", "U"),
-    ("CREDIT", "title", "VB", None, None),
+    ("DEMO%d (play)", "title", "Vb", "DEMO1 DEMO2 DEMO3", None),
+    ("DEMO%d (play)", "title", "Vb", "DEMO4", "U"),
+    ("CREDIT", "title", "V", None, None),
     ("HELP2 (demo loop)", "title", "VB", None, None),
     ("D_DM2TTL", "title", "VB", None, None),
     ("M_DOOM", "menus", "VB", None, None),
@@ -203,7 +205,7 @@ def main():
     out.append("\n// The lumps a game reads by a fixed name: the names, the games (S shareware,")
     out.append("// R registered, U retail, C DOOM II), the stage of the game that reads them,")
     out.append("// and the targets whose engine stops without them (V the vanilla engine, B")
-    out.append("// the Boom-compatible one).")
+    out.append("// the Boom-compatible one; b where that one goes on without the demos).")
     out.append("constexpr engine_lump_list engine_lump_lists[] = {")
     for key, stage, targets, names, games in FIXED_LISTS:
         row = by_key[key]

@@ -38,7 +38,9 @@ struct engine_lump_list {
     const char* names;  // separated by blanks
     const char* games;  // S shareware, R registered, U retail, C DOOM II
     lump_stage stage;
-    const char* targets;  // whose engine stops without them: V vanilla, B Boom-compatible
+    // Whose engine stops without them: V vanilla, B Boom-compatible; b for
+    // demos that the Boom-compatible engine leaves out of its title loop.
+    const char* targets;
 };
 
 // A finale text screen's flat, which DEHACKED may rename by its key.

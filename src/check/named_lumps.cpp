@@ -59,12 +59,31 @@ struct named_lump_check {
                      "lump %s is missing: the engine reads it %s", n.c_str(), stage_words(stage));
     }
 
+    // A demo the Boom-compatible engine leaves out of its title loop.
+    void miss_demo(std::string_view name) {
+        if (present(name) || !reported.emplace(name).second) return;
+        std::string n(name);
+        if (n == "DEMO1")
+            report_warning(c.report,
+                           "lump DEMO1 is missing (the engine stays on its title page and plays "
+                           "no demo)");
+        else
+            report_warning(c.report,
+                           "lump %s is missing (the engine leaves that demo out of its title loop)",
+                           n.c_str());
+    }
+
     void need_all(std::string_view names, lump_stage stage) {
+        for_each_name(names, [&](std::string_view name) { need(name, stage); });
+    }
+
+    template <class Use>
+    static void for_each_name(std::string_view names, Use use) {
         std::size_t at = 0;
         while (at < names.size()) {
             std::size_t end = names.find(' ', at);
             if (end == std::string_view::npos) end = names.size();
-            need(names.substr(at, end - at), stage);
+            use(names.substr(at, end - at));
             at = end + 1;
         }
     }
@@ -115,8 +134,12 @@ void check_named_lumps(check_context& c) {
     char target = c.vanilla() ? 'V' : 'B';
     for (const engine_lump_list& list : engine_lump_lists_all()) {
         if (!game_is_one_of(c.game, list.games)) continue;
-        if (std::string_view(list.targets).find(target) == std::string_view::npos) continue;
-        n.need_all(list.names, list.stage);
+        std::string_view targets = list.targets;
+        if (targets.find(target) != std::string_view::npos)
+            n.need_all(list.names, list.stage);
+        else if (!c.vanilla() && targets.find('b') != std::string_view::npos)
+            named_lump_check::for_each_name(list.names,
+                                            [&](std::string_view name) { n.miss_demo(name); });
     }
     // The status bar: STBAR, or in the vanilla engine STMBARL and STMBARR instead.
     if (!n.present("STBAR"))
