@@ -3,8 +3,9 @@
 // checked by tav, then started in the engine on the level concerned.  Where
 // the check says the engine stops, Chocolate Doom (for /R) or dsda-doom (for
 // /R:boom) stops, with the very line the check quoted; where it says the
-// engine goes on, the engine plays its demo to the end.  One engine start a
-// row.
+// engine goes on, the engine plays its demo to the end (dsda-doom's title
+// loop, which has no end, still runs when its time is up).  One engine start
+// a row.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,8 +30,9 @@ struct engine_case {
     const char* broken;  // the case of make_broken_wads
     const char* iwad;    // freedoom1 or freedoom2
     bool boom;           // /R:boom and dsda-doom, else /R and Chocolate Doom
-    int episode,
-        map;  // the level the demo starts (episode 0: MAPxx); map 0: the title loop's DEMO1
+    // The level the demo starts (episode 0: MAPxx); map 0: the title loop,
+    // where Chocolate Doom plays DEMO1 and dsda-doom runs for a while.
+    int episode, map;
     const char* finding;  // the start of the check's line about the fault
     // What the engine prints about the fault, to its end or to the end of a
     // number that depends on the IWAD's layout; empty when it says nothing.
@@ -69,6 +71,9 @@ const engine_case cases[] = {
     {"bad_sprite_name", "freedoom2", false, 0, 1,
      "Error: sprite TROO: lump TROO^0 has bad frame characters",
      "R_InstallSpriteLump: Bad frame characters in lump ", true},
+    {"bad_sprite_name_both", "freedoom2", false, 0, 1,
+     "Error: sprite TROO: lump TROO_0 has bad frame characters",
+     "R_InstallSpriteLump: Bad frame characters in lump ", true},
     {"missing_rotation", "freedoom2", false, 0, 1,
      "Error: sprite POSS frame A: no lump for rotation 5",
      "R_InitSprites: Sprite POSS frame A is missing rotations", true},
@@ -98,15 +103,29 @@ const engine_case cases[] = {
      "R_TextureNumForName: SW2BLUE not found", true},
     {"doom_missing_sky", "freedoom1", false, 2, 1, "Error: sky texture SKY2 is missing",
      "R_TextureNumForName: SKY2 not found", true},
+    {"empty_things", "freedoom2", false, 0, 1, "Error: MAP01: THINGS holds no thing",
+     "P_LoadThings: Player 1 start missing", true},
+    {"missing_status_bar", "freedoom2", false, 0, 1, "Error: lump STMBARL is missing",
+     "W_GetNumForName: STMBARL not found!", true},
+    {"other_game_sprite", "freedoom2", false, 0, 1, "Error: lump IMPXA1 is a sprite of Heretic",
+     "You are trying to use a Heretic IWAD file", true},
 
     {"patch_removed", "freedoom2", true, 0, 1,
      "Error: texture ASHWALL2: its patch RW22_1 is in no lump", "R_InitTextures: 1 errors", true},
+    {"missing_patch", "freedoom2", true, 0, 1,
+     "Error: texture TAVBAD: its patch TAVNOPAT is in no lump", "R_InitTextures: 1 errors", true},
+    {"texture_directory_damaged", "freedoom2", true, 0, 1,
+     "Error: TEXTURE1: the offset of texture 5", "R_InitTextures: Bad texture directory", true},
     {"unknown_wall_texture", "freedoom2", true, 0, 1,
      "Warning: MAP01: texture TAVNOTEX, on sidedef 0, is no texture", "", false},
     {"unknown_flat", "freedoom2", true, 0, 1,
      "Warning: MAP01: flat TAVNOFLT, of sector 0, is no flat", "", false},
     {"missing_sky_flat", "freedoom2", true, 0, 1, "Warning: flat F_SKY1 is missing", "", false},
     {"bad_sprite_name", "freedoom2", true, 0, 1, nullptr, "", false},
+    // The lump's number counts the entries of the engine's own WAD too.
+    {"bad_sprite_name_both", "freedoom2", true, 0, 1,
+     "Error: sprite TROO: lump TROO_0 has bad frame characters",
+     "R_InstallSpriteLump: Bad frame characters in lump ", true, false, false},
     {"missing_rotation", "freedoom2", true, 0, 1,
      "Error: sprite POSS frame A: no lump for rotation 5",
      "R_InitSprites: Sprite POSS frame A is missing rotations", true},
@@ -121,6 +140,25 @@ const engine_case cases[] = {
      "P_InitSwitchList: unknown texture SW2BRCOM", false},
     {"missing_sky", "freedoom2", true, 0, 1, "Error: sky texture SKY1 is missing",
      "R_TextureNumForName: SKY1 not found", true},
+    {"missing_demo1", "freedoom2", true, 0, 0,
+     "Warning: lump DEMO1 is missing (the engine stays on its title page and plays no demo)", "",
+     false},
+    {"lump_past_end", "freedoom2", true, 0, 0,
+     "Error: lump DEMO1 (entry 360) runs past the end of the file",
+     "G_ReadDemoHeader: Unknown demo format ", true, false, false},
+    {"column_without_patch", "freedoom2", true, 0, 1,
+     "Warning: texture TAVGAP: no patch covers column 64", "", false},
+    {"missing_level", "freedoom1", true, 1, 2, "Error: level E1M2 is missing",
+     "W_GetNumForName: E1M2 not found", true},
+    {"doom_switch_half_missing", "freedoom1", true, 1, 1,
+     "Warning: switch SW1BLUE: its other half SW2BLUE is no texture",
+     "P_InitSwitchList: unknown texture SW2BLUE", false},
+    {"doom_missing_sky", "freedoom1", true, 2, 1, "Error: sky texture SKY2 is missing",
+     "R_TextureNumForName: SKY2 not found", true},
+    {"empty_things", "freedoom2", true, 0, 1, "Error: MAP01: THINGS holds no thing",
+     "P_LoadThings: no things in level", true},
+    {"missing_status_bar", "freedoom2", true, 0, 1, "Error: lump STBAR is missing",
+     "W_GetNumForName: STBAR not found", true},
     {"no_flat_namespace", "freedoom2", true, 0, 1, "Warning: no flat namespace", "", false},
     {"no_sprite_namespace", "freedoom2", true, 0, 1, "Error: no sprite namespace",
      "R_ProjectSprite: Missing spriteframes ", true, false, false},
@@ -142,6 +180,9 @@ int error_lines(const std::string& out) {
     for (std::string line; std::getline(in, line);) n += line.starts_with("Error: ");
     return n;
 }
+
+// How long dsda-doom runs its title loop for a row of map 0.
+constexpr int title_loop_seconds = 30;
 
 class check_engine : public testing::TestWithParam<engine_case> {
   protected:
@@ -196,7 +237,13 @@ TEST_P(check_engine, the_engine_does_what_the_check_says) {
     std::string demo_arg = c.map == 0 ? "demo1" : demo.string();
     process_run engine;
     bool played = false;
-    if (c.boom) {
+    if (c.boom && c.map == 0) {
+        // The title loop has no end: the engine goes on when it still runs
+        // well past the title page (11 s in DOOM II), where it reads DEMO1.
+        dsda_run r = run_dsda(iwad, files, dir / "home", {}, title_loop_seconds);
+        played = r.exit_code == 124;
+        engine = r;
+    } else if (c.boom) {
         dsda_run r = play_dsda(iwad, files, demo, dir / "home");
         played = r.timed_demo();
         engine = r;
@@ -206,7 +253,10 @@ TEST_P(check_engine, the_engine_does_what_the_check_says) {
         engine = r;
     }
     std::string engine_text = "the engine:\n" + engine.err + "\n" + engine.out;
-    ASSERT_NE(engine.exit_code, 124) << "the engine did not end within its time\n" << engine_text;
+    if (!(c.boom && c.map == 0)) {
+        ASSERT_NE(engine.exit_code, 124) << "the engine did not end within its time\n"
+                                         << engine_text;
+    }
     EXPECT_EQ(played, !c.stops) << engine_text << check_text;
     if (*c.engine_says == '\0') return;
     std::string said = line_starting(engine.err, c.engine_says);

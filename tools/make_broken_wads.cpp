@@ -196,6 +196,12 @@ const broken_case cases[] = {
          l.insert(l.begin() + static_cast<std::ptrdiff_t>(index_of(l, "S_END")),
                   {"TROO^0", picture});
      }},
+    {"bad_sprite_name_both", "freedoom2",
+     "a sprite lump TROO_0, a copy of TROOA1: frame _ is past the frames of either engine",
+     [](lumps& l) {
+         std::string picture = data_of(l, "TROOA1");
+         insert_before(l, "S_END", {"TROO_0", picture});
+     }},
     {"missing_rotation", "freedoom2", "POSSA5 removed", [](lumps& l) { remove_lump(l, "POSSA5"); }},
     {"animation_out_of_order", "freedoom2", "BLODGR4 and BLODGR1 change places in TEXTURE1",
      [](lumps& l) {

@@ -33,13 +33,13 @@ struct dsda_run : process_run {
     }
 };
 
-// Runs `-timedemo demo` on `iwad` with the PWADs `files` and `options`
-// (-levelstat writes levelstat.txt), in `home`, where the engine also keeps
-// its configuration; a hung engine is stopped after `seconds`.
-inline dsda_run play_dsda(const std::filesystem::path& iwad,
-                          const std::vector<std::filesystem::path>& files,
-                          const std::filesystem::path& demo, const std::filesystem::path& home,
-                          const std::vector<std::string>& options = {}, int seconds = 60) {
+// Runs the engine on `iwad` with the PWADs `files` and `options`, in `home`,
+// where the engine also keeps its configuration; it is stopped after
+// `seconds` (the exit code is then 124).
+inline dsda_run run_dsda(const std::filesystem::path& iwad,
+                         const std::vector<std::filesystem::path>& files,
+                         const std::filesystem::path& home, const std::vector<std::string>& options,
+                         int seconds) {
     std::vector<std::string> argv_text = {
         "/usr/bin/timeout",  "-k",       "10",      std::to_string(seconds),
         "/usr/bin/xvfb-run", "-a",       dsda_path, "-iwad",
@@ -47,13 +47,22 @@ inline dsda_run play_dsda(const std::filesystem::path& iwad,
     if (!files.empty()) argv_text.push_back("-file");
     for (const std::filesystem::path& f : files) argv_text.push_back(f.string());
     argv_text.insert(argv_text.end(), options.begin(), options.end());
-    argv_text.insert(argv_text.end(), {"-timedemo", demo.string()});
     return {run_process(home, argv_text, [&] {
         setenv("HOME", home.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_CONFIG_HOME");
     })};
+}
+
+// Runs `-timedemo demo` as run_dsda does (-levelstat among the `options`
+// writes levelstat.txt); a hung engine is stopped after `seconds`.
+inline dsda_run play_dsda(const std::filesystem::path& iwad,
+                          const std::vector<std::filesystem::path>& files,
+                          const std::filesystem::path& demo, const std::filesystem::path& home,
+                          std::vector<std::string> options = {}, int seconds = 60) {
+    options.insert(options.end(), {"-timedemo", demo.string()});
+    return run_dsda(iwad, files, home, options, seconds);
 }
 
 // The levels that -levelstat recorded in `home`, one "MAPxx K: kills/total"
