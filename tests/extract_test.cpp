@@ -188,6 +188,7 @@ TEST(extract, takes_a_missing_or_empty_folder_or_an_earlier_extraction_and_refus
         {"missing", {}, 0, ""},
         {"empty", {""}, 0, ""},
         {"an earlier extraction", {"MOD.RES", "LUMPS/OLD.LMP"}, 0, ""},
+        {"an earlier extraction, its control file in lower case", {"mod.res"}, 0, ""},
         {"a foreign file",
          {"notes.txt"},
          1,
@@ -217,7 +218,7 @@ TEST(extract, takes_a_missing_or_empty_folder_or_an_earlier_extraction_and_refus
                 write_file(dir / "out", "a file");
             } else {
                 fs::create_directories((dir / "out" / f).parent_path());
-                write_file(dir / "out" / f, f.ends_with(".RES") && f == "MOD.RES" ? marked : "x");
+                write_file(dir / "out" / f, f == "MOD.RES" || f == "mod.res" ? marked : "x");
             }
         }
         std::set<std::string> before =
@@ -278,6 +279,41 @@ TEST(extract, a_control_file_named_alone_compiles_in_its_folder) {
     EXPECT_EQ(w.entries[0].name, "DEHACKED");
     EXPECT_EQ(w.entries[0].data, "Patch File\n");
     EXPECT_EQ(dir.files(), (std::set<std::string>{"mymod"}));
+}
+
+TEST(extract, folder_and_file_names_of_any_characters_are_kept_and_shown_as_given) {
+    temp_dir dir;
+    const std::string original = wadtest::wad_bytes(small_mod());
+    write_file(dir / "Ωmega.wad", original);
+    const fs::path out = dir / "ÜBER-Ω";
+    // The second run replaces the first one's extraction.
+    for (int run = 0; run < 2; ++run) {
+        wadtest::tav_run r = run_tav(dir.path, {"/D:ÜBER-Ω", "Ωmega.wad"});
+        ASSERT_EQ(r.exit_code, 0) << run << r.out;
+        EXPECT_TRUE(wadtest::contains(r.out, "\nExtracting Ωmega.wad into ÜBER-Ω\n")) << r.out;
+        EXPECT_TRUE(wadtest::contains(r.out, "Info: Compile it back with: tav ÜBER-Ω/ΩMEGA.RES\n"))
+            << r.out;
+        EXPECT_TRUE(tree(out).contains("ΩMEGA.RES")) << run;
+        EXPECT_TRUE(tree(out).contains("LEVELS/MAP01.WAD")) << run;
+        EXPECT_TRUE(read_file(out / "ΩMEGA.RES").starts_with("; The lumps of ΩMEGA.WAD, "));
+        EXPECT_EQ(dir.files(), (std::set<std::string>{"Ωmega.wad", "ÜBER-Ω"})) << run;
+    }
+
+    wadtest::tav_run back = run_tav(dir.path, {"ÜBER-Ω/ΩMEGA.RES"});
+    ASSERT_EQ(back.exit_code, 0) << back.out;
+    EXPECT_TRUE(wadtest::contains(back.out, "Info: Control file converted to wad: ΩMEGA.WAD\n"));
+    EXPECT_EQ(wadtest::parse_wad(read_file(out / "ΩMEGA.WAD")).entries.size(),
+              wadtest::parse_wad(original).entries.size());
+
+    // A file no extraction wrote is named as it stands.
+    fs::remove(out / "ΩMEGA.WAD");
+    write_file(out / "Δ-notes.txt", "mine");
+    wadtest::tav_run refused = run_tav(dir.path, {"/D:ÜBER-Ω", "Ωmega.wad"});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.out,
+              "\nFatal: Cannot extract into ÜBER-Ω: it holds Δ-notes.txt, which no extraction of "
+              "ΩMEGA.RES wrote\n");
+    EXPECT_EQ(dir.files(), (std::set<std::string>{"Ωmega.wad", "ÜBER-Ω"}));
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ input_file resolve_input(const std::string& name) {
 // layer matches names without regard to case.
 bool same_target(const std::string& a, const std::string& b) {
     return host::same_file(a, b) ||
-           equal_ignoring_case(host::resolve(a).lexically_normal().string(),
-                               host::resolve(b).lexically_normal().string());
+           equal_ignoring_case(host::spelling_of(host::resolve(a).lexically_normal()),
+                               host::spelling_of(host::resolve(b).lexically_normal()));
 }
 
 // A compile must not write its WAD over the output, over the other input or

@@ -52,7 +52,8 @@ void run_program(run_state& run, int argc, const char* const* argv) {
         std::string wad = name;
         if (compiled) {
             // The compile moves into the control file's folder.
-            wad = std::filesystem::absolute(host::resolve(resolve_compile_only(name).wad)).string();
+            wad = host::spelling_of(
+                std::filesystem::absolute(host::resolve(resolve_compile_only(name).wad)));
             compile_only_run(run, name);
             std::printf("\n");
         }

@@ -191,26 +191,22 @@ void convert(item& it, std::string_view name, bool png) {
     }
 }
 
+// The path of a file named relative to the folder, as the program spells it.
+std::filesystem::path native(const extraction& x, std::string_view relative) {
+    return x.root / host::path_as_spelled(relative);
+}
+
 void make_folder(extraction& x, std::string_view relative) {
     std::string_view sub = relative.substr(0, relative.find('\\'));
     if (std::ranges::find(x.folders_made, sub) != x.folders_made.end()) return;
     std::error_code failed;
-    std::filesystem::create_directory(x.root / sub, failed);
+    std::filesystem::create_directory(native(x, sub), failed);
     if (failed) {
         print_message("Fatal: Cannot create folder %.*s: %s\n", static_cast<int>(sub.size()),
                       sub.data(), failed.message().c_str());
         end_run(exit_write_error);
     }
     x.folders_made.emplace_back(sub);
-}
-
-std::filesystem::path native(const extraction& x, std::string_view relative) {
-    std::filesystem::path p = x.root;
-    std::size_t at = 0;
-    for (std::size_t slash; (slash = relative.find('\\', at)) != std::string_view::npos;
-         at = slash + 1)
-        p /= relative.substr(at, slash - at);
-    return p / relative.substr(at);
 }
 
 void write_item_file(const extraction& x, const item& it) {
@@ -224,7 +220,7 @@ void write_item_file(const extraction& x, const item& it) {
 void write_level(extraction& x, const item& it) {
     const level_range& level = x.in.scan.levels[static_cast<std::size_t>(it.level)];
     wad_writer out;
-    if (!out.create(native(x, it.path).string(), {}, /*pad_lumps=*/false)) {
+    if (!out.create_at(native(x, it.path), it.path, {}, /*pad_lumps=*/false)) {
         print_message("Fatal: Cannot create output file: %s\n", it.path.c_str());
         end_run(exit_write_error);
     }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "common/progress.h"
+#include "common/text.h"
 #include "platform/host.h"
 
 namespace tav {
@@ -26,10 +27,10 @@ std::string refusal(const fs::path& folder, const std::string& control) {
     if (!fs::is_directory(folder, ec)) return "it is a file";
     bool has_control = false;
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
-        std::string name = e.path().filename().string();
+        std::string name = host::spelling_of(e.path().filename());
         if (e.is_directory(ec)) continue;
-        if (host::same_file(e.path().string(), (folder / control).string()) &&
-            starts_as_extraction(e.path())) {
+        // Names match without regard to case, as the host layer finds them.
+        if (equal_ignoring_case(name, control) && starts_as_extraction(e.path())) {
             has_control = true;
             continue;
         }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace tav::host {
@@ -35,5 +36,14 @@ std::size_t extension_dot(std::string_view name);
 // Components that don't exist are kept as spelled, so a file to be created
 // takes the spelling the program gives it.
 std::filesystem::path resolve(std::string_view name);
+
+// The path for a name as the program spells it, taken as it stands, with no
+// search for another case: for a name the program gives a file it makes in a
+// folder it made.
+std::filesystem::path path_as_spelled(std::string_view name);
+
+// How the program spells a path the system gives: UTF-8 on Windows, whatever
+// the system's code page; the bytes as they are on POSIX hosts.
+std::string spelling_of(const std::filesystem::path& path);
 
 }  // namespace tav::host

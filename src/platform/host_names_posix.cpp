@@ -68,8 +68,16 @@ std::string detail::posix_spelling(std::string_view name) {
     return spelled;
 }
 
+fs::path path_as_spelled(std::string_view name) {
+    return fs::path(detail::posix_spelling(name));
+}
+
+std::string spelling_of(const fs::path& path) {
+    return path.native();
+}
+
 fs::path resolve(std::string_view name) {
-    fs::path as_spelled(detail::posix_spelling(name));
+    fs::path as_spelled = path_as_spelled(name);
     if (as_spelled.empty() || detail::exists_here(as_spelled)) return as_spelled;
     fs::path resolved = as_spelled.root_path();
     bool lost = false;  // a component was not found: keep the rest as spelled

@@ -49,5 +49,29 @@ TEST(resolve, exact_match_wins_and_ambiguous_names_are_not_found) {
     EXPECT_FALSE(open_read(root + "A.WAD"));
 }
 
+TEST(path_as_spelled, takes_either_separator_and_spelling_of_gives_the_name_back) {
+    struct {
+        const char* spelled;
+        const char* path;
+    } cases[] = {{"LEVELS\\MAP01.WAD", "LEVELS/MAP01.WAD"},
+                 {"ÜBER-Ω/ΩMEGA.RES", "ÜBER-Ω/ΩMEGA.RES"},
+                 {"a\\b/c", "a/b/c"},
+                 // No UTF-8: the bytes as they are.
+                 {"\xff\xfe.wad", "\xff\xfe.wad"}};
+    for (auto c : cases) {
+        std::filesystem::path p = path_as_spelled(c.spelled);
+        EXPECT_EQ(p, std::filesystem::path(c.path)) << c.spelled;
+        EXPECT_EQ(spelling_of(p), c.path) << c.spelled;
+    }
+}
+
+TEST(path_as_spelled, looks_for_no_other_case) {
+    wadtest::temp_dir t;
+    wadtest::write_file(t / "base.wad", "x");
+    std::string root = t.path.string() + "/";
+    EXPECT_EQ(path_as_spelled(root + "BASE.WAD"), t / "BASE.WAD");
+    EXPECT_EQ(resolve(root + "BASE.WAD"), t / "base.wad");
+}
+
 }  // namespace
 }  // namespace tav::host

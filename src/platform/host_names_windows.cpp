@@ -35,8 +35,26 @@ std::wstring widen(std::string_view name) {
 // Nothing is listed, so nothing is forgotten.
 void detail::forget_listing(const fs::path&) {}
 
-fs::path resolve(std::string_view name) {
+fs::path path_as_spelled(std::string_view name) {
     return fs::path(widen(name));
+}
+
+fs::path resolve(std::string_view name) {
+    return path_as_spelled(name);
+}
+
+// The wide name in UTF-8: fs::path::string() may convert through a code
+// page, which need not hold every character of a name.  Half a surrogate
+// pair, which Windows lets a name hold, becomes U+FFFD.
+std::string spelling_of(const fs::path& path) {
+    const std::wstring& wide = path.native();
+    const int size = static_cast<int>(wide.size());
+    int length =
+        size ? WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr) : 0;
+    std::string name(static_cast<std::size_t>(length), '\0');
+    if (length)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, name.data(), length, nullptr, nullptr);
+    return name;
 }
 
 }  // namespace tav::host

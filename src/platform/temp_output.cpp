@@ -110,8 +110,12 @@ int make_hidden(const fs::path& dir, int slot, Make make, fs::path& made) {
 }  // namespace
 
 bool temp_output::create(std::string_view final_name, temp_naming naming) {
+    return create_at(resolve(final_name), naming);
+}
+
+bool temp_output::create_at(const fs::path& final_path, temp_naming naming) {
     discard();
-    final_path_ = resolve(final_name);
+    final_path_ = final_path;
     slot_ = claim_slot();
     if (slot_ < 0) {
         errno = EMFILE;

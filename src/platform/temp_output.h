@@ -59,6 +59,10 @@ class temp_output {
     // (EMFILE).
     bool create(std::string_view final_name,
                 temp_naming naming = temp_naming::unnamed_where_possible);
+    // The same for `final_path`, a path for the system as it stands: a file
+    // the program names itself in a folder it made.
+    bool create_at(const std::filesystem::path& final_path,
+                   temp_naming naming = temp_naming::unnamed_where_possible);
     std::FILE* file() const { return file_.get(); }
     bool is_open() const { return file_ != nullptr; }
     // Flushes, closes and renames the file to its final name.  Returns 0, or

@@ -82,11 +82,16 @@ void wad_writer::write_padding(int64_t pad) {
 }
 
 bool wad_writer::create(std::string_view name, name_rules rules, bool pad_lumps) {
+    return create_at(host::resolve(name), name, rules, pad_lumps);
+}
+
+bool wad_writer::create_at(const std::filesystem::path& path, std::string_view name,
+                           name_rules rules, bool pad_lumps) {
     name_ = std::string(name);
     pad_lumps_ = pad_lumps;
     dir_init(dir_, rules, /*indexed=*/false);
     pending_ = {};
-    if (!file_.create(name_)) return false;
+    if (!file_.create_at(path)) return false;
     stream_.start(file_.file());
     write_header("PWAD", 0, 0);
     data_offset_ = wad_header_size;

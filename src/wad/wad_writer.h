@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <span>
@@ -41,6 +42,10 @@ class wad_writer {
     // provisional header.  The directory takes names by `rules` and keeps no
     // index.  False when the file can't be created.
     bool create(std::string_view name, name_rules rules, bool pad_lumps);
+    // The same for `path`, a path for the system as it stands (a file the
+    // program names itself in a folder it made), which messages call `name`.
+    bool create_at(const std::filesystem::path& path, std::string_view name, name_rules rules,
+                   bool pad_lumps);
 
     // Appends a lump made in memory and its entry.  A lump that would take the
     // file past its size limit ends the run.
