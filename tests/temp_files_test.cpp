@@ -1,5 +1,6 @@
 // End-to-end tests of the output's temporary file: long output names, a
-// file-size limit, and signals at any moment of a run leave no trace of it.
+// file-size limit, and signals at any moment of a run leave no trace of it;
+// nor of the folder an extraction makes beside its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,11 +11,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/doom_lumps.h"
+#include "support/resource_files.h"
 #include "support/run_tav.h"
 #include "support/wad_builder.h"
 
@@ -201,6 +205,159 @@ TEST(temp_files, a_run_killed_while_it_writes_leaves_nothing_in_the_output_direc
             EXPECT_EQ(wadtest::read_file(t / "out" / "out.WAD"), "older");
         }
     }
+}
+
+// The files below `root` and their bytes, by path relative to it; none when
+// there is no `root`.
+std::map<std::string, std::string> tree_of(const std::filesystem::path& root) {
+    std::map<std::string, std::string> tree;
+    if (!std::filesystem::exists(root)) return tree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            tree[std::filesystem::relative(e.path(), root).generic_string()] =
+                wadtest::read_file(e.path());
+    return tree;
+}
+
+// The entries of `dir` that a run leaves only when it fails to clean up: a
+// folder being made (.tav-new-*), one put aside (.tav-old-*), a temporary file.
+files leftovers(const wadtest::temp_dir& dir) {
+    files left;
+    for (const std::string& name : dir.files())
+        if (name.starts_with(".tav-")) left.insert(name);
+    return left;
+}
+
+// How many files an extraction has written so far into the LUMPS folder of
+// the folder it makes beside `target` in `dir`; 0 while there is none.
+int lump_files_being_made(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator d(dir, ec), end; !ec && d != end; d.increment(ec)) {
+        if (!d->path().filename().string().starts_with(".tav-new-")) continue;
+        int n = 0;
+        std::filesystem::directory_iterator lumps(d->path() / "LUMPS", ec), none;
+        for (; !ec && lumps != none; lumps.increment(ec)) ++n;
+        return n;
+    }
+    return 0;
+}
+
+// A WAD whose extraction writes some five thousand files: levels (a WAD file
+// each), raw lumps and flats (converted on the worker threads), so that a
+// signal lands while the new folder is being made.
+std::string many_files_wad() {
+    std::vector<wadtest::lump> lumps;
+    for (int m = 1; m <= 20; ++m) {
+        std::string marker = "MAP" + std::string(m < 10 ? "0" : "") + std::to_string(m);
+        for (const wadtest::lump& l : wadtest::level_lumps(marker)) lumps.push_back(l);
+    }
+    for (int i = 0; i < 4000; ++i) {
+        std::string name = "L" + std::to_string(100000 + i);
+        lumps.push_back({name, std::string(40, static_cast<char>('a' + i % 26)) + name});
+    }
+    lumps.push_back({"F_START", ""});
+    for (int i = 0; i < 400; ++i)
+        lumps.push_back({"FL" + std::to_string(10000 + i),
+                         wadtest::flat_bytes(static_cast<unsigned char>(i),
+                                             static_cast<unsigned char>(i / 3))});
+    lumps.push_back({"F_END", ""});
+    return wadtest::wad_bytes(lumps);
+}
+
+TEST(temp_files, a_signal_during_an_extraction_leaves_the_folder_as_it_was) {
+    wadtest::temp_dir t;
+    wadtest::write_file(t / "mod.wad", many_files_wad());
+    // An earlier extraction with the same control file, of another WAD.
+    std::filesystem::create_directory(t / "small");
+    wadtest::write_file(t / "small" / "mod.wad",
+                        wadtest::wad_bytes({{"PLAYPAL", "old palette"}, {"DEHACKED", "old\n"}}));
+    auto extract_earlier = [&] {
+        auto r = wadtest::run_tav(t / "small", {"/D:../out", "mod.wad"});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    };
+    extract_earlier();
+    const auto earlier = tree_of(t / "out");
+    ASSERT_EQ(earlier.size(), 3u);
+
+    // A whole extraction, to know its files and how long it lasts.
+    auto started = steady_clock::now();
+    auto whole = wadtest::run_tav(t.path, {"/D:whole", "mod.wad"});
+    auto run_time = steady_clock::now() - started;
+    ASSERT_EQ(whole.exit_code, 0) << whole.out << whole.err;
+    const auto complete = tree_of(t / "whole");
+    ASSERT_GT(complete.size(), 4000u);
+
+    // Into a folder holding the earlier extraction, and into a missing one.
+    struct target {
+        const char* folder;
+        const std::map<std::string, std::string>* before;
+    };
+    const std::map<std::string, std::string> nothing;
+    const target targets[] = {{"out", &earlier}, {"fresh", &nothing}};
+    auto reset = [&](const target& to) {
+        for (const std::string& left : leftovers(t)) std::filesystem::remove_all(t / left);
+        std::filesystem::remove_all(t / "fresh");
+        if (to.before == &earlier && tree_of(t / "out") != earlier) extract_earlier();
+    };
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+    // Caught while the new folder is half written.
+    for (const target& to : targets) {
+        for (int sig : signals) {
+            std::string what = std::string(to.folder) + ", signal " + std::to_string(sig);
+            reset(to);
+            int caught = 0;
+            for (int attempt = 0; attempt < 5 && caught == 0; ++attempt) {
+                pid_t pid = start_tav(t.path, {"/D:" + std::string(to.folder), "mod.wad"});
+                int status = 0;
+                bool ended = false;
+                while (!ended && lump_files_being_made(t.path) < 500) {
+                    ended = waitpid(pid, &status, WNOHANG) == pid;
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                if (ended) {  // done before it was seen writing
+                    reset(to);
+                    continue;
+                }
+                kill(pid, sig);
+                waitpid(pid, &status, 0);
+                ++caught;
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << what << status;
+                EXPECT_EQ(leftovers(t), files{}) << what;
+                EXPECT_TRUE(tree_of(t / to.folder) == *to.before) << what;
+                EXPECT_EQ(std::filesystem::exists(t / to.folder), to.before == &earlier) << what;
+            }
+            EXPECT_GT(caught, 0) << what << ": no run was caught writing";
+        }
+    }
+
+    // Signals from the very start to the end of a run: the folder is as it
+    // was or the whole new extraction, never a part, and nothing is left
+    // beside it.
+    const int runs = 24;
+    int kept = 0;
+    auto deadline = steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; i < runs && steady_clock::now() < deadline; ++i) {
+        const target& to = targets[i % 2];
+        int sig = signals[i % 3];
+        std::string what =
+            "run " + std::to_string(i) + " into " + to.folder + ", signal " + std::to_string(sig);
+        reset(to);
+        int status = run_interrupted(t.path, {"/D:" + std::string(to.folder), "mod.wad"}, sig,
+                                     run_time * i / runs);
+        EXPECT_EQ(leftovers(t), files{}) << what;
+        auto after = tree_of(t / to.folder);
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), sig) << what;
+            // A signal after the new folder took its place stops the run all the same.
+            EXPECT_TRUE(after == *to.before || after == complete) << what;
+            if (after == *to.before) ++kept;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+            EXPECT_TRUE(after == complete) << what;
+        }
+    }
+    EXPECT_GT(kept, 0);
 }
 
 }  // namespace

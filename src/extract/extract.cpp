@@ -298,14 +298,21 @@ void name_and_list(extraction& x, std::span<item> batch) {
     }
 }
 
+// A signal's stop is asked for before each file, so that it ends the run
+// within one file's work.
 void extract_batch(extraction& x, std::span<item> batch) {
     fetch_lumps(x, batch);
-    parallel_for(batch.size(),
-                 [&](std::size_t i) { convert(batch[i], name_of(x, batch[i].entry), x.png); });
-    name_and_list(x, batch);
-    for (const item& it : batch)
-        if (it.kind == item_kind::level) write_level(x, it);
     parallel_for(batch.size(), [&](std::size_t i) {
+        end_run_if_stopped();
+        convert(batch[i], name_of(x, batch[i].entry), x.png);
+    });
+    name_and_list(x, batch);
+    for (const item& it : batch) {
+        end_run_if_stopped();
+        if (it.kind == item_kind::level) write_level(x, it);
+    }
+    parallel_for(batch.size(), [&](std::size_t i) {
+        end_run_if_stopped();
         if (batch[i].kind != item_kind::level) write_item_file(x, batch[i]);
     });
 }

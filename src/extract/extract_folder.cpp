@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 
+#include "common/fail.h"
 #include "common/progress.h"
 #include "common/text.h"
 #include "platform/host.h"
@@ -71,6 +72,8 @@ bool extract_folder::prepare(const std::string& folder, const std::string& contr
         return false;
     }
     fs::path staging = sibling(target_, "new");
+    // Held off before the folder exists, so that no signal finds it unowned.
+    stop_held_.emplace();
     std::error_code ec;
     if (!fs::create_directory(staging, ec) || ec) {
         print_message("Fatal: Cannot create folder beside %s: %s\n", folder.c_str(),
@@ -82,6 +85,7 @@ bool extract_folder::prepare(const std::string& folder, const std::string& contr
 }
 
 bool extract_folder::commit() {
+    end_run_if_stopped();
     std::error_code ec;
     fs::path old;
     if (fs::exists(target_, ec)) {
@@ -101,7 +105,14 @@ bool extract_folder::commit() {
     }
     staging_.clear();
     if (!old.empty()) fs::remove_all(old, ec);
+    stop_held_.reset();
     return true;
+}
+
+void end_run_if_stopped() {
+    // The signal itself ends the program once the folder is removed: the
+    // code is never seen.
+    if (host::stop_requested()) end_run(exit_error);
 }
 
 }  // namespace tav

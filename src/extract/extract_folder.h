@@ -1,11 +1,17 @@
 // The folder an extraction writes: made whole beside the folder named, and
 // put in its place only when complete, so that a run that ends early leaves
 // the folder as it was, and an earlier extraction is replaced as a whole,
-// never mixed with the new one.
+// never mixed with the new one.  A signal that stops the program (Ctrl-C,
+// SIGTERM, a hang-up) is held off while the new folder exists, and the
+// extraction ends the run at its next file, so that the folder goes whole;
+// a SIGKILL leaves it.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "platform/temp_output.h"
 
 namespace tav {
 
@@ -33,13 +39,22 @@ class extract_folder {
     const std::filesystem::path& path() const { return staging_; }
 
     // Puts the new folder in place of the named one (removing an earlier
-    // extraction there); false, with a message, when it can't.
+    // extraction there); false, with a message, when it can't.  A signal
+    // that came before ends the run instead; one that comes during it stops
+    // the program once the new folder is in place.
     bool commit();
 
   private:
     std::string name_;               // as spelled, for messages
     std::filesystem::path target_;   // as the system names it
     std::filesystem::path staging_;  // empty when there is none to remove
+    // While a folder beside the target exists; destroyed after the
+    // destructor has removed it.
+    std::optional<host::stop_deferral> stop_held_;
 };
+
+// Ends the run when a signal asked the program to stop: the extraction asks
+// between files, on its worker threads too.
+void end_run_if_stopped();
 
 }  // namespace tav

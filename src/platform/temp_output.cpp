@@ -33,10 +33,25 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 temp_slot live_temps[max_live_temp_outputs];
 
-extern "C" void remove_temps_and_stop(int sig) {
+// The stop_deferral objects alive, and the first signal that came while one was.
+std::atomic<int> deferrals{0};
+std::atomic<int> deferred_signal{0};
+
+void stop_by(int sig) {
     detail::remove_live_temps();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+}
+
+extern "C" void remove_temps_and_stop(int sig) {
+    if (deferrals.load() == 0) {
+        stop_by(sig);
+        return;
+    }
+    int none = 0;
+    deferred_signal.compare_exchange_strong(none, sig);
+    // Windows resets a signal's handler each time it calls it.
+    std::signal(sig, remove_temps_and_stop);
 }
 
 // A free slot, now claimed, or -1 when every slot is in use.
@@ -187,6 +202,20 @@ void temp_output::discard() {
         temp_path_.clear();
     }
     release_slot(slot_);
+}
+
+stop_deferral::stop_deferral() {
+    deferrals.fetch_add(1);
+}
+
+stop_deferral::~stop_deferral() {
+    // A signal from here on stops the program at once.
+    if (deferrals.fetch_sub(1) != 1) return;
+    if (int sig = deferred_signal.exchange(0)) stop_by(sig);
+}
+
+bool stop_requested() {
+    return deferred_signal.load() != 0;
 }
 
 }  // namespace tav::host

@@ -1,5 +1,5 @@
 // Output files that appear whole or not at all, also when a signal stops the
-// program.
+// program; and the stop held off while a tree of files is made.
 #pragma once
 
 #include <filesystem>
@@ -83,5 +83,26 @@ class temp_output {
     std::filesystem::path final_path_;
     int slot_ = -1;  // its entry in the signal handler's table
 };
+
+// Holds off the stop by a signal while the program makes a tree of files,
+// which no signal handler can remove (removing a tree is no work for a
+// handler).  While one is alive, a signal that would stop the program only
+// marks the stop; the work asks stop_requested() between files and ends the
+// run, whose unwinding removes the tree.  When the last one goes, a marked
+// stop is carried out as the signal would have done it: the live temporary
+// outputs are removed and the signal ends the program.  A second signal
+// changes nothing; SIGKILL, which no handler sees, stops the program where
+// it is.
+class stop_deferral {
+  public:
+    stop_deferral();
+    stop_deferral(const stop_deferral&) = delete;
+    stop_deferral& operator=(const stop_deferral&) = delete;
+    ~stop_deferral();
+};
+
+// True when a signal asked the program to stop while a stop_deferral held
+// the stop off.
+bool stop_requested();
 
 }  // namespace tav::host

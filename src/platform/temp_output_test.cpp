@@ -166,6 +166,34 @@ TEST(temp_output, a_signal_removes_every_live_temporary_file) {
     }
 }
 
+TEST(stop_deferral, holds_a_signal_off_until_the_last_one_goes) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        wadtest::temp_dir t;
+        int status = status_of_child([&] {
+            install_signal_handlers();
+            temp_output o;
+            if (!o.create((t / "out.wad").string(), temp_naming::named)) _exit(2);
+            {
+                stop_deferral outer;
+                {
+                    stop_deferral inner;
+                    if (stop_requested()) _exit(4);
+                    std::raise(sig);
+                    std::raise(sig);  // a second one changes nothing
+                    if (!stop_requested()) _exit(5);
+                }
+                // Still held off by the outer one.
+                wadtest::write_file(t / "held", "yes");
+            }
+            _exit(3);  // not reached: the stop happens as the outer one goes
+        });
+        std::string what = "signal " + std::to_string(sig);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << what << ": " << status;
+        // The temporary file went with the stop.
+        EXPECT_EQ(t.files(), (std::set<std::string>{"held"})) << what;
+    }
+}
+
 TEST(install_signal_handlers, keeps_ignored_signals_ignored_and_survives_file_size_limits) {
     wadtest::temp_dir t;
     int status = status_of_child([&] {
