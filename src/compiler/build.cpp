@@ -62,12 +62,41 @@ bool own_lump_name(std::string_view name) {
     return n.size() <= 8 && is_unclassed_name(n) && !n.ends_with("_START") && !n.ends_with("_END");
 }
 
+// The texture lumps a [LUMPS] line may give as they are, in the order they
+// are written, and the line that says one was.
+struct texture_lump_kind {
+    std::string_view name;
+    const char* inserted;
+};
+constexpr texture_lump_kind texture_lump_kinds[] = {
+    {"TEXTURE1", "Info: Inserted TEXTURE1\n"},
+    {"TEXTURE2", "Info: Inserted TEXTURE2\n"},
+    {"TEXTURE3", "Info: Inserted TEXTURE3\n"},
+    {"PNAMES", "Info: Inserted PNAMES\n"},
+};
+
+// The place of a [LUMPS] line's texture lump among texture_lump_kinds when
+// the line copies it as it is (a raw or a quoted line), else -1.
+int texture_lump_of(const res_entry& e) {
+    if (!e.asterisk && !e.quoted) return -1;
+    std::string n = upper_case(e.name);
+    for (std::size_t k = 0; k < std::size(texture_lump_kinds); ++k)
+        if (n == texture_lump_kinds[k].name) return static_cast<int>(k);
+    return -1;
+}
+
+bool is_texture_lump_line(const res_entry& e) {
+    return texture_lump_of(e) >= 0;
+}
+
 // Warns once for each entry of `table` whose name is not among `usable`:
 // such a line is recorded and listed, but no lump is made of it.
 // With `others_kept` (no /C), names of no class are usable too: they are
-// lumps of their own.  Returns the number of entries warned about.
+// lumps of their own; so are the lines that `also_usable` takes.  Returns the
+// number of entries warned about.
 int32_t warn_unusable(const res_table& table, const std::vector<std::string_view>& usable,
-                      const char* section, bool others_kept = false) {
+                      const char* section, bool others_kept = false,
+                      bool (*also_usable)(const res_entry&) = nullptr) {
     int32_t warned = 0;
     name_index known;
     index_reserve(known, usable.size());
@@ -76,6 +105,7 @@ int32_t warn_unusable(const res_table& table, const std::vector<std::string_view
     for (const res_entry& e : table.entries) {
         bool usable_name = e.name.size() <= 8 && index_find(known, lump_name_key(e.name)) >= 0;
         if (others_kept && own_lump_name(e.name)) usable_name = true;
+        if (also_usable && also_usable(e)) usable_name = true;
         if (usable_name) continue;
         print_message("Warning: %s is not a %s name; no lump made\n", e.name.c_str(), section);
         ++warned;
@@ -149,42 +179,45 @@ std::vector<std::string> new_names(const build& b, catalogue_group g) {
                          g == catalogue_group::graphics;
     if (b.c.opts.classes_only || !last_of_class) return names;
     const res_table& table = table_of(b, g);
+    name_index listed;
     for (int32_t i = 0; i < table.count(); ++i) {
         const std::string& name = table.entries[static_cast<std::size_t>(i)].name;
-        if (!own_lump_name(name) || find_res_entry(name, table) != i) continue;
+        if (!own_lump_name(name) || index_add_first(listed, lump_name_key(name), i) != i) continue;
         names.push_back(upper_case(name));
     }
     return names;
 }
 
-// The first line of `name` in `table` when it copies its file as it is.
-const res_entry* raw_line(const res_table& table, const std::string& name) {
-    const res_entry* e = find_import_entry(table, name);
-    return e && e->asterisk ? e : nullptr;
-}
-
-import_result import_catalogue_lump(build& b, catalogue_group g, const std::string& name) {
-    res_tables& t = b.c.tables;
+// The lump of the catalogue name `name` from its line `e`: the first line of
+// the name, or a quoted one, whose empty file is an empty lump.
+import_result import_catalogue_line(build& b, catalogue_group g, const res_entry& e,
+                                    const std::string& name) {
     switch (g) {
         case catalogue_group::lumps:
         case catalogue_group::midi:
-            return import_raw_lump(t.lumps, b.out, name, raw_lump_files);
+            return import_raw_line(e, b.out, name, raw_lump_files, e.quoted);
         case catalogue_group::sounds1:
         case catalogue_group::sounds2:
             // DP sounds are kept as they are; the DS ones are WAVE files.
             if (name.size() > 1 && name[1] == 'P')
-                return import_raw_lump(t.sounds, b.out, name, pc_sound_files);
-            if (const res_entry* raw = raw_line(t.sounds, name))
-                return import_raw_line(*raw, b.out, name, raw_files_of(sound_files), true);
-            return import_wav_sound(t.sounds, b.out, name, sound_files);
+                return import_raw_line(e, b.out, name, pc_sound_files, e.quoted);
+            if (e.asterisk) return import_raw_line(e, b.out, name, raw_files_of(sound_files), true);
+            return import_wav_line(e, b.out, name, sound_files);
         case catalogue_group::musics:
-            return import_raw_lump(t.musics, b.out, name, music_files);
+            return import_raw_line(e, b.out, name, music_files, e.quoted);
         case catalogue_group::graphics:
             break;
     }
-    if (const res_entry* raw = raw_line(t.graphics, name))
-        return import_raw_line(*raw, b.out, name, raw_files_of(graphic_files), true);
-    return import_picture(t.graphics, b.out, name, graphic_files, false);
+    if (e.asterisk) return import_raw_line(e, b.out, name, raw_files_of(graphic_files), true);
+    return import_picture_line(e, b.out, name, graphic_files, false);
+}
+
+// Every lump of a name of the group's class: its first line's, and each
+// quoted line's, in the order of the lines.
+void import_catalogue_name(build& b, catalogue_group g, const std::string& name) {
+    const res_table& table = table_of(b, g);
+    for (int32_t i : lines_of_name(table, name))
+        b.count(import_catalogue_line(b, g, table.entries[static_cast<std::size_t>(i)], name));
 }
 
 // The lines of a table that name no lump of its class are warned about once
@@ -199,7 +232,7 @@ void warn_after(build& b, catalogue_group g) {
             if (o.sel_lumps)
                 not_made += warn_unusable(
                     t.lumps, catalogue_names({catalogue_group::lumps, catalogue_group::midi}),
-                    "LUMPS", !o.classes_only);
+                    "LUMPS", !o.classes_only, o.sel_textures ? is_texture_lump_line : nullptr);
             return;
         case catalogue_group::sounds2:
             if (o.sel_effects)
@@ -232,7 +265,7 @@ void other_lump_step(build& b) {
     for (const res_entry& e : b.c.tables.lumps.entries) {
         if (!own_lump_name(e.name)) continue;
         std::string name = upper_case(e.name);
-        b.count(import_raw_line(e, b.out, name, raw_lump_files));
+        b.count(import_raw_line(e, b.out, name, raw_lump_files, e.quoted));
         print_progress("Inserted %-3d OTHER LUMPS: %8s\r", b.entries() - origin, name);
     }
     if (int32_t grown = b.entries() - origin)
@@ -250,7 +283,7 @@ void catalogue_step(build& b, catalogue_group g) {
         std::vector<std::string> more = new_names(b, g);
         walk_catalogue_group(
             g, b.out.dir(), t.progress, t.summary, blanks,
-            [&](const char* name) { b.count(import_catalogue_lump(b, g, name)); }, more);
+            [&](const char* name) { import_catalogue_name(b, g, name); }, more);
         if (g == catalogue_group::midi) other_lump_step(b);
     }
     warn_after(b, g);
@@ -258,37 +291,70 @@ void catalogue_step(build& b, catalogue_group g) {
 
 // The levels MAP01 to MAP99, then E1M1 to E9M9, then (but with /C) the
 // control file's other level names in its order, as the merge orders them: a
-// UDMF level may have any name.
+// UDMF level may have any name.  A quoted line is a level of its own, among
+// the other names in the order of the lines.
 void level_step(build& b) {
     if (!b.c.opts.sel_wads) return;
     const res_table& table = b.c.tables.levels;
     std::vector<std::string> names = level_names();
-    for (int32_t i = 0; i < table.count() && !b.c.opts.classes_only; ++i) {
-        std::string name = upper_case(table.entries[static_cast<std::size_t>(i)].name);
-        if (name.size() <= 8 && !standard_level_rank(name) && find_res_entry(name, table) == i)
-            names.push_back(name);
+    std::vector<std::pair<std::string, const res_entry*>> levels;
+    for (const std::string& name : names) levels.emplace_back(name, find_import_entry(table, name));
+    for (int32_t i = 0; i < table.count(); ++i) {
+        const res_entry& e = table.entries[static_cast<std::size_t>(i)];
+        std::string name = upper_case(e.name);
+        bool standard = standard_level_rank(name).has_value();
+        if (name.size() > 8 || (b.c.opts.classes_only && !standard)) continue;
+        if (e.quoted || (!standard && find_res_entry(name, table) == i)) {
+            levels.emplace_back(name, &e);
+            if (!standard) names.push_back(name);
+        }
     }
-    int32_t levels = 0;
-    for (const std::string& name : names) {
-        import_result made = import_level(table, b.out, name, level_files);
+    int32_t made_levels = 0;
+    for (const auto& [name, e] : levels) {
+        import_result made =
+            e ? import_level_line(*e, b.out, name, level_files) : import_result::none;
         b.count(made);
-        if (made == import_result::made) ++levels;
-        if (levels > 0) print_progress("Inserted %-2d LEVELS: %5s\r", levels, name);
+        if (made == import_result::made) ++made_levels;
+        if (made_levels > 0) print_progress("Inserted %-2d LEVELS: %5s\r", made_levels, name);
     }
-    if (levels > 0) print_message("Info: Inserted %-2d LEVELS  %s\n", levels, level_blanks);
+    if (made_levels > 0)
+        print_message("Info: Inserted %-2d LEVELS  %s\n", made_levels, level_blanks);
     std::vector<std::string_view> usable(names.begin(), names.end());
     b.c.not_made += warn_unusable(table, usable, "LEVELS");
 }
 
+// A texture lump given as it is by [LUMPS] lines: the first raw line of its
+// name and every quoted one, in line order; none when no line gives it.
+std::vector<const res_entry*> texture_lump_lines(const res_table& lumps, int k) {
+    std::vector<const res_entry*> lines;
+    bool first_raw = false;
+    for (const res_entry& e : lumps.entries) {
+        if (texture_lump_of(e) != k || (!e.quoted && first_raw)) continue;
+        first_raw = first_raw || !e.quoted;
+        lines.push_back(&e);
+    }
+    return lines;
+}
+
 // The texture set is assembled from the textures and patches lines even when
-// its lumps are not written: the patch namespace takes its names.
+// its lumps are not written: the patch namespace takes its names.  A texture
+// lump that [LUMPS] lines give as it is takes the place of the one the set
+// would make.
 void texture_step(build& b) {
     assemble_textures(b.c, b.set);
     if (!b.c.opts.sel_textures) return;
-    texture_lumps_written written = write_texture_lumps(b.out, b.set);
-    if (written.texture1) print_message("Info: Inserted TEXTURE1\n");
-    if (written.texture2) print_message("Info: Inserted TEXTURE2\n");
-    if (written.pnames) print_message("Info: Inserted PNAMES\n");
+    const std::vector<unsigned char> made[] = {
+        texture1_lump(b.set), texture_list_lump(b.set.t2), {}, pnames_lump(b.set)};
+    for (std::size_t k = 0; k < std::size(texture_lump_kinds); ++k) {
+        const texture_lump_kind& kind = texture_lump_kinds[k];
+        int32_t before = b.entries();
+        std::vector<const res_entry*> lines =
+            texture_lump_lines(b.c.tables.lumps, static_cast<int>(k));
+        for (const res_entry* e : lines)
+            b.count(import_raw_line(*e, b.out, kind.name, raw_lump_files, e->quoted));
+        if (lines.empty() && !made[k].empty()) b.out.write_lump(kind.name, made[k]);
+        if (b.entries() > before) print_message("%s", kind.inserted);
+    }
 }
 
 // The markers around a namespace.  An IWAD gets the game's own: for patches
@@ -328,6 +394,7 @@ struct picture_item {
     const res_entry* line = nullptr;
     bool raw = false;
     bool sign = false;
+    bool own_line = false;  // a patch from its line's own file, not its name's first line
 };
 
 struct namespace_texts {
@@ -478,9 +545,16 @@ void patch_step(build& b) {
         const res_entry* line = find_import_entry(t.patches, name);
         items.push_back({name, line, line && line->asterisk, false});
     }
+    // A quoted line is a patch of its own, from its own file, which PNAMES
+    // does not list.
+    for (const res_entry& e : t.patches.entries)
+        if (e.quoted) items.push_back({upper_case(e.name), &e, e.asterisk, false, true});
     picture_step(
         b, namespace_kind::patches, items, "[PATCHES]", patch_files, [&](const picture_item& item) {
-            return std::optional(patch_job(patch_file(b, item.name), item.name, item.line));
+            std::string file = item.own_line
+                                   ? picture_resource_file(item.line->path, patch_files, item.name)
+                                   : patch_file(b, item.name);
+            return std::optional(patch_job(file, item.name, item.line));
         });
 }
 

@@ -84,6 +84,7 @@ void refuse_include_loop(const std::vector<open_file>& stack, const control_text
 res_entry entry_of(control_line line, bool numbers) {
     res_entry e;
     e.asterisk = line.asterisk;
+    e.quoted = line.quoted;
     e.name = std::move(line.name);
     e.path = std::move(line.path);
     e.sign = std::move(line.sign);
@@ -127,7 +128,7 @@ int read_control_files(compile_state& c, const std::string& name) {
             parse_control_line(text, f.text.name, f.line_number, c.opts.verbose, placement);
         highest = std::max(highest, line.status);
         if (line.empty) continue;
-        if (!line.name.empty() && line.name[0] == '[') {
+        if (!line.quoted && !line.name.empty() && line.name[0] == '[') {
             f.section = section_of(line.name);
             // A namespace section takes its place in the WAD from its first header.
             bool selects = table_for_section(c.tables, f.section) != nullptr;
@@ -135,7 +136,8 @@ int read_control_files(compile_state& c, const std::string& name) {
                 warn_of_no_section(line.name, f);
             continue;
         }
-        if (starts_with_ignoring_case(line.name, "INCLUDE") && !line.path.empty()) {
+        // A quoted name is a lump's, whatever it begins with.
+        if (!line.quoted && starts_with_ignoring_case(line.name, "INCLUDE") && !line.path.empty()) {
             if (++includes > max_includes)
                 fatal_line("Fatal: More than 10000 included files in line #%d of %s\n", f);
             std::optional<control_text> included = open_control_file(line.path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/progress.h"
+#include "common/quoted_name.h"
 #include "common/text.h"
 
 namespace tav {
@@ -68,9 +69,24 @@ control_line parse_control_line(std::string_view text, const std::string& file, 
         // The blanks behind the '*' go too, so "*" and "* ; note" are both empty.
         line = std::string(skip_blanks(std::string_view(line).substr(1)));
     }
+    // A quoted name is taken before the comment, since it may hold a ';'.
+    if (!line.empty() && line[0] == '"') {
+        std::optional<quoted_name> quoted = read_quoted_name(line);
+        if (!quoted) {
+            raise_status(l, line_unterminated_name);
+            print_message("Error: Unterminated quoted name in line #%d of %s\n", line_number,
+                          file.c_str());
+            l.empty = true;
+            if (verbose) print_debug(l, line_number);
+            return l;
+        }
+        l.quoted = true;
+        l.name = std::move(quoted->name);
+        line.erase(0, quoted->length);
+    }
     cut_comment(line);
 
-    if (!line.empty() && line[0] == '[') {
+    if (!l.quoted && !line.empty() && line[0] == '[') {
         std::size_t close = line.find(']');
         if (close != std::string::npos) {
             l.name =
@@ -115,11 +131,13 @@ control_line parse_control_line(std::string_view text, const std::string& file, 
                       file.c_str());
     }
 
-    // The name and its numbers, and one word more to tell that there is more.
+    // The name and its numbers, and one word more to tell that there is more;
+    // a quoted name was taken already.
     const std::size_t numbers = placement && l.asterisk ? 4 : 2;
+    const std::size_t first_number = l.quoted ? 0 : 1;
     std::string_view words[6];
     std::size_t word_count = 0;
-    for (std::string_view rest = line; word_count < numbers + 2;) {
+    for (std::string_view rest = line; word_count < numbers + first_number + 1;) {
         rest = skip_blanks(rest);
         if (rest.empty()) break;
         std::size_t end = 0;
@@ -127,21 +145,23 @@ control_line parse_control_line(std::string_view text, const std::string& file, 
         words[word_count++] = rest.substr(0, end);
         rest.remove_prefix(end);
     }
-    if (word_count > 0) l.name = words[0];
+    if (word_count > 0 && !l.quoted) l.name = words[0];
     std::string* texts[] = {&l.num1_text, &l.num2_text, &l.num3_text, &l.num4_text};
     int32_t* values[] = {&l.num1, &l.num2, &l.num3, &l.num4};
-    for (std::size_t k = 0; k < numbers && k + 1 < word_count; ++k) {
-        *texts[k] = words[k + 1];
+    for (std::size_t k = 0; k < numbers && k + first_number < word_count; ++k) {
+        *texts[k] = words[k + first_number];
         *values[k] = leading_number(*texts[k]);
     }
     if (l.name.size() > max_name_length) {
         raise_status(l, line_name_too_long);
         print_message("Error: Resource name longer than 8 in line #%d of %s\n", line_number,
                       file.c_str());
-    } else if (word_count > numbers + 1) {
+    } else if (word_count > numbers + first_number) {
         raise_status(l, line_extra_data);
         print_message("Warning: extra data following resource info in line #%d of %s\n",
                       line_number, file.c_str());
+    } else if (l.quoted) {
+        // Any name may stand in quotes.
     } else if (word_count == 0 && !line.empty()) {
         raise_status(l, line_missing_resource);
         print_message("Error: Missing resource information in line #%d of %s\n", line_number,
@@ -151,7 +171,7 @@ control_line parse_control_line(std::string_view text, const std::string& file, 
         print_message("Error: Missing resource name in line #%d of %s\n", line_number,
                       file.c_str());
     }
-    l.empty = line.empty();
+    l.empty = !l.quoted && line.empty();
 
     if (verbose) print_debug(l, line_number);
     return l;

@@ -3,7 +3,9 @@
 // A resource line is  [*] NAME [num1 [num2]] [(path)] [= sign]  with the path
 // anywhere before the '='; a ';' not preceded by a backslash starts a comment;
 // a line beginning with '[' is a section header.  A patch line under a
-// texture may carry two more numbers: *NAME x y [stepdir [colormap]].
+// texture may carry two more numbers: *NAME x y [stepdir [colormap]].  The
+// name may stand in double quotes ("_DEUTEX_", common/quoted_name.h), first
+// on the line behind the '*': the lump's own line, under any name.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@ enum line_status : int {
     line_missing_resource = 6,
     line_missing_name = 7,
     line_unterminated_section = 9,
+    line_unterminated_name = 10,
 };
 
 struct control_line {
@@ -31,6 +34,7 @@ struct control_line {
     std::string path;  // trimmed text of the first (...) pair, at most 255 characters
     std::string sign;  // trimmed text after the first '=', at most 4095 characters
     bool asterisk = false;  // the line began with '*'
+    bool quoted = false;    // the name stood in double quotes
     int32_t num1 = 0, num2 = 0;
     int32_t num3 = 0, num4 = 0;        // a patch placement's stepdir and colormap
     std::string num1_text, num2_text;  // the number words as written; empty when absent

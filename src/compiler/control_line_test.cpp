@@ -93,6 +93,45 @@ TEST(parse_control_line, splits_lines_into_fields) {
     }
 }
 
+TEST(parse_control_line, takes_a_quoted_name_as_it_stands_whatever_it_holds) {
+    struct {
+        const char* text;
+        const char* name;
+        const char* path;
+        const char* sign;
+        bool asterisk;
+        int32_t num1, num2;
+        int status;
+    } cases[] = {
+        {"\"_DEUTEX_\" (LUMPS\\_DEUTEX_.TXT)", "_DEUTEX_", "LUMPS\\_DEUTEX_.TXT", "", 0, 0, 0,
+         line_ok},
+        {"  * \"A;B (=)\" 3 -4 (F.LMP) ; note", "A;B (=)", "F.LMP", "", 1, 3, -4, line_ok},
+        {"\"[X]\" = sign", "[X]", "", "sign", 0, 0, 0, line_ok},
+        {"\"INCLUDE\" (EXTRA)", "INCLUDE", "EXTRA", "", 0, 0, 0, line_ok},
+        {"\"\\x01\\\"\\\\\"", "\x01\"\\", "", "", 0, 0, 0, line_ok},
+        {"\"\"", "", "", "", 0, 0, 0, line_ok},
+        {"\"PLAYPAL\" 1 2 3", "PLAYPAL", "", "", 0, 1, 2, line_extra_data},
+        {"\"NINECHARS\"", "NINECHARS", "", "", 0, 0, 0, line_name_too_long},
+        {"\"OPEN 1 2", "", "", "", 0, 0, 0, line_unterminated_name},
+        {"(X) \"NAME\"", "\"NAME\"", "X", "", 0, 0, 0, line_missing_name},  // not first
+    };
+    for (auto c : cases) {
+        parsed p = parse(c.text);
+        const control_line& l = p.line;
+        EXPECT_EQ(l.quoted, c.status != line_unterminated_name && c.text[0] != '(') << c.text;
+        EXPECT_EQ(l.name, c.name) << c.text;
+        EXPECT_EQ(l.path, c.path) << c.text;
+        EXPECT_EQ(l.sign, c.sign) << c.text;
+        EXPECT_EQ(l.asterisk, c.asterisk) << c.text;
+        EXPECT_EQ(l.num1, c.num1) << c.text;
+        EXPECT_EQ(l.num2, c.num2) << c.text;
+        EXPECT_EQ(l.status, c.status) << c.text;
+        EXPECT_FALSE(l.empty && c.status == line_ok) << c.text;
+    }
+    EXPECT_EQ(parse("\"OPEN 1 2").printed,
+              "Error: Unterminated quoted name in line #12 of sub\\mod.res\n");
+}
+
 TEST(parse_control_line, keeps_the_number_words_as_written) {
     struct {
         const char* text;

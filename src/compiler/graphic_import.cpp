@@ -161,6 +161,11 @@ import_result import_picture(const res_table& table, wad_writer& out, std::strin
     return import_job(out, name, picture_import_job(table, name, files, auto_offsets));
 }
 
+import_result import_picture_line(const res_entry& e, wad_writer& out, std::string_view name,
+                                  const resource_class& files, bool auto_offsets) {
+    return import_job(out, name, picture_line_job(e, name, files, auto_offsets));
+}
+
 import_result import_flat(const res_table& table, wad_writer& out, std::string_view name,
                           const resource_class& files) {
     return import_job(out, name, flat_import_job(table, name, files));

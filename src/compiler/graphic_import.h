@@ -55,6 +55,9 @@ picture_job flat_line_job(const res_entry& e, std::string_view name, const resou
 // no numbers), or with auto_offsets those of a wall patch.
 import_result import_picture(const res_table& table, wad_writer& out, std::string_view name,
                              const resource_class& files, bool auto_offsets);
+// The same from the line `e` itself.
+import_result import_picture_line(const res_entry& e, wad_writer& out, std::string_view name,
+                                  const resource_class& files, bool auto_offsets);
 
 // Appends the 64 x 64 block of the BMP file of `name` as a flat of 4096 bytes.
 import_result import_flat(const res_table& table, wad_writer& out, std::string_view name,

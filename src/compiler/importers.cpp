@@ -81,10 +81,15 @@ import_result import_raw_line(const res_entry& e, wad_writer& out, std::string_v
 
 import_result import_wav_sound(const res_table& table, wad_writer& out, std::string_view name,
                                const resource_class& files) {
-    const std::string lump = upper_case(name);
-    const res_entry* e = find_import_entry(table, lump);
+    const res_entry* e = find_import_entry(table, name);
     if (!e) return import_result::none;
-    std::optional<resource_bytes> r = read_entry_file(*e, lump, files);
+    return import_wav_line(*e, out, name, files);
+}
+
+import_result import_wav_line(const res_entry& e, wad_writer& out, std::string_view name,
+                              const resource_class& files) {
+    const std::string lump = upper_case(name);
+    std::optional<resource_bytes> r = read_entry_file(e, lump, files);
     if (!r) return import_result::not_made;
     std::optional<std::vector<unsigned char>> sound =
         wave_to_sound_lump(r->data, r->file_name, lump);
@@ -95,11 +100,16 @@ import_result import_wav_sound(const res_table& table, wad_writer& out, std::str
 
 import_result import_level(const res_table& table, wad_writer& out, std::string_view name,
                            const resource_class& files) {
-    const std::string level = upper_case(name);
-    const res_entry* e = find_import_entry(table, level);
+    const res_entry* e = find_import_entry(table, name);
     if (!e) return import_result::none;
+    return import_level_line(*e, out, name, files);
+}
+
+import_result import_level_line(const res_entry& e, wad_writer& out, std::string_view name,
+                                const resource_class& files) {
+    const std::string level = upper_case(name);
     wad_file in;
-    in.name = resource_file(e->path, files, level);
+    in.name = resource_file(e.path, files, level);
     in.file = host::open_read(in.name);
     if (!in.file && !host::file_exists(in.name)) {
         warn_not_found(files, level, {in.name});

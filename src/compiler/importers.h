@@ -59,6 +59,9 @@ inline resource_class raw_files_of(const resource_class& files) {
 // Converts a RIFF WAVE file into the game's sound lump.
 import_result import_wav_sound(const res_table& table, wad_writer& out, std::string_view name,
                                const resource_class& files);
+// The same from the line `e` itself.
+import_result import_wav_line(const res_entry& e, wad_writer& out, std::string_view name,
+                              const resource_class& files);
 
 // Copies the first level of a level WAD under the level name `name`: its
 // marker, then the lumps that belong to it in their order (the vanilla and
@@ -68,5 +71,8 @@ import_result import_wav_sound(const res_table& table, wad_writer& out, std::str
 // won't open, can't be read, or holds a lump outside the file ends the run.
 import_result import_level(const res_table& table, wad_writer& out, std::string_view name,
                            const resource_class& files);
+// The same from the line `e` itself.
+import_result import_level_line(const res_entry& e, wad_writer& out, std::string_view name,
+                                const resource_class& files);
 
 }  // namespace tav

@@ -178,8 +178,10 @@ void assemble_textures(compile_state& c, wad_tex& set) {
     for (const res_entry& e : t.pnames.entries) append_pname(set.pnames, e.name);
     add_used_pnames(set, t.textures, taken1);
     add_used_pnames(set, t.texture2, taken2);
+    // A quoted [PATCHES] line is a patch of its own, which PNAMES does not list.
     if (t.pnames.entries.empty())
-        for (const res_entry& e : t.patches.entries) add_pname(set.pnames, e.name);
+        for (const res_entry& e : t.patches.entries)
+            if (!e.quoted) add_pname(set.pnames, e.name);
     print_message("Info: %ld Non-duplicate patchnames found\n",
                   static_cast<long>(set.pnames.count()));
 

@@ -1,5 +1,6 @@
 #include "compiler/res_tables.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -60,12 +61,26 @@ void add_res_entry(res_table& table, bool asterisk, std::string_view name, std::
 }
 
 void add_res_entry(res_table& table, res_entry entry) {
-    index_add_first(table.first_of_name, lump_name_key(entry.name), table.count());
+    uint64_t key = lump_name_key(entry.name);
+    if (entry.quoted)
+        table.quoted_of_name[key].push_back(table.count());
+    else
+        index_add_first(table.first_of_name, key, table.count());
     table.entries.push_back(std::move(entry));
 }
 
 int32_t find_res_entry(std::string_view name, const res_table& table) {
     return index_find(table.first_of_name, lump_name_key(name));
+}
+
+std::vector<int32_t> lines_of_name(const res_table& table, std::string_view name) {
+    std::vector<int32_t> lines;
+    if (auto quoted = table.quoted_of_name.find(lump_name_key(name));
+        quoted != table.quoted_of_name.end())
+        lines = quoted->second;
+    if (int32_t first = find_res_entry(name, table); first >= 0)
+        lines.insert(std::ranges::upper_bound(lines, first), first);
+    return lines;
 }
 
 void dump_res_table(std::FILE* out, const res_table& table, const char* title) {

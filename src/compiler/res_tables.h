@@ -4,13 +4,15 @@
 // The reader appends; the build walks tables in order and looks names up; the
 // importers look a name up to find its path and numbers.  A name stands for
 // its first line in a table: later lines of the same name are kept and listed
-// but never found.
+// but never found.  A line whose name stood in quotes is a lump of its own and
+// is never found by name either: the build walks to it.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "wad/lump_files.h"
@@ -21,6 +23,7 @@ namespace tav {
 // One recorded control line; each text is an exact copy of what the reader passed.
 struct res_entry {
     bool asterisk = false;  // the line began with '*'
+    bool quoted = false;    // its name stood in quotes: the line makes a lump of its own
     std::string name;       // as written, case kept
     std::string path;       // the parenthesised path, possibly empty
     std::string sign;       // the sign text, possibly empty
@@ -36,11 +39,13 @@ struct res_entry {
 };
 
 // The entries of one section in the order of the control lines, with an index
-// from each name (first 8 characters, any case) to its first entry, so a
-// lookup never scans the table.
+// from each name (first 8 characters, any case) to its first entry whose name
+// is not quoted, so a lookup never scans the table.
 struct res_table {
     std::vector<res_entry> entries;
     name_index first_of_name;
+    // The quoted entries of each name, by the name's key, in line order.
+    std::unordered_map<uint64_t, std::vector<int32_t>> quoted_of_name;
 
     int32_t count() const { return static_cast<int32_t>(entries.size()); }
 };
@@ -81,8 +86,12 @@ void add_res_entry(res_table& table, res_entry entry);
 
 // Index of the first entry whose name equals `name` over at most 8 characters,
 // ignoring the case of a-z (DOOR does not match DOOR1; names that agree in
-// their first 8 characters match); -1 when there is none.
+// their first 8 characters match), and is not quoted; -1 when there is none.
 int32_t find_res_entry(std::string_view name, const res_table& table);
+
+// The entries that make lumps of `name` where a name stands for its first
+// line: that first entry, and every quoted entry of the name, in line order.
+std::vector<int32_t> lines_of_name(const res_table& table, std::string_view name);
 
 // A section of a control file, the table its lines fill, and the folder
 // where the BMP files of its signs go by default (empty for a section whose
