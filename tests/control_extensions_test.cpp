@@ -260,6 +260,97 @@ const compile_case cases[] = {
       "FLOOR: flat of seed 1", "FLOOR: flat of seed 2", "FF_END"}},
 };
 
+// A level of `marker` as its lumps are described: the marker, then each data lump.
+names level_described(const std::string& marker, char tag) {
+    names out;
+    for (const wadtest::lump& l : wadtest::level_lumps(marker, tag))
+        out.push_back(l.data.empty() ? l.name : l.name + " = " + l.data);
+    return out;
+}
+
+names joined(std::initializer_list<names> parts) {
+    names out;
+    for (const names& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Quoted names and the lines of a lump of their own.
+const compile_case quoted_cases[] = {
+    {"a quoted line makes a lump of its own, before or after its name's first plain line, an "
+     "empty file an empty lump, where a later plain line of a catalogue name makes none",
+     "[LUMPS]\n\"ENDOOM\" (E0.LMP)\nENDOOM (E1.LMP)\nENDOOM (E2.LMP)\n\"endoom\" (E2.LMP)\n"
+     "PLAYPAL (E0.LMP)\nMARKER1 (E0.LMP)\n\"MARKER2\" (E0.LMP)\n"
+     "[MUSICS]\nD_RUNNIN (M.MUS)\n\"D_RUNNIN\" (E0.LMP)\n"
+     "[SOUNDS]\n\"DPPISTOL\" (E0.LMP)\nDSPISTOL (S1.WAV)\n\"DSPISTOL\" (S2.WAV)\n"
+     "*\"DSPISTOL\" (S.LMP)\n"
+     "[GRAPHICS]\nTITLEPIC 1 2 (T1.BMP)\n\"TITLEPIC\" 3 4 (T2.BMP)\n",
+     {{"E0.LMP", ""},
+      {"E1.LMP", "end screen 1"},
+      {"E2.LMP", "end screen 2"},
+      {"M.MUS", "MUS tune"},
+      {"S1.WAV", wadtest::wave_file("\x80\x81")},
+      {"S2.WAV", wadtest::wave_file("\x90")},
+      {"S.LMP", "raw sound"},
+      {"T1.BMP", bmp_file(2, 2, 1)},
+      {"T2.BMP", bmp_file(3, 3, 2)}},
+     {"ENDOOM", "ENDOOM = end screen 1", "ENDOOM = end screen 2", "MARKER2", "DPPISTOL",
+      "DSPISTOL = " + wadtest::sound_lump("\x80\x81"), "DSPISTOL = " + wadtest::sound_lump("\x90"),
+      "DSPISTOL = raw sound", "D_RUNNIN = MUS tune", "D_RUNNIN", picture("TITLEPIC", 2, 2, 1, 1, 2),
+      picture("TITLEPIC", 3, 3, 2, 3, 4)}},
+
+    {"a quoted name may hold any character, and is never an INCLUDE nor a header",
+     "[LUMPS]\n\"_DEUTEX_\" (D.TXT)\n\"A B;(=)\" 1 2 (D.TXT) ; a comment\n"
+     "\"INCLUDE1\" (D.TXT)\n\"[X]\\\"\\x01\" (D.TXT)\n"
+     "[SPRITES]\n\"_TROA1\" 1 2 (T.BMP)\n"
+     "[LEVELS]\nMAP01 (L1.WAD)\n\"MAP01\" (L2.WAD)\nMAP01 (L2.WAD)\n\"A B\" (L2.WAD)\n",
+     {{"D.TXT", "text"},
+      {"T.BMP", bmp_file(2, 2, 1)},
+      {"L1.WAD", wadtest::wad_bytes(wadtest::level_lumps("E1M1", 'a'))},
+      {"L2.WAD", wadtest::wad_bytes(wadtest::level_lumps("E1M1", 'b'))}},
+     joined({level_described("MAP01", 'a'),
+             level_described("MAP01", 'b'),
+             level_described("A B", 'b'),
+             {"_DEUTEX_ = text", "A B;(=) = text", "INCLUDE1 = text", "[X]\"\x01 = text",
+              "SS_START", picture("_TROA1", 2, 2, 1, 1, 2), "SS_END"}})},
+
+    {"a raw [LUMPS] line gives a texture lump as it is, in place of the one the texture lines "
+     "build; a quoted [PATCHES] line is a patch that PNAMES does not list",
+     "[LUMPS]\n*TEXTURE1 (T1.LMP)\n*\"TEXTURE3\" (T3.LMP)\n"
+     "[TEXTURES]\nWALL 64 64\n*P1 0 0\n"
+     "[PATCHES]\n\"P9\" 1 2 (A.BMP)\nP1\n\"P9\" 3 4 (B.BMP)\n",
+     {{"T1.LMP", wadtest::texture_bytes({{"RAW", 8, 8, {{0, 0, 0, 1, 0}}, 1, 0}})},
+      {"T3.LMP", "texture three"},
+      {"A.BMP", bmp_file(2, 2, 1)},
+      {"B.BMP", bmp_file(2, 2, 2)},
+      {"PATCHES/P1.BMP", bmp_file(2, 2, 3)}},
+     {"TEXTURE1: RAW 8x8" + placed(0, "P1", 0, 0), "TEXTURE3 = texture three", "PNAMES: P1",
+      "PP_START", picture("P1", 2, 2, 3, 0, -3), picture("P9", 2, 2, 1, 1, 2),
+      picture("P9", 2, 2, 2, 3, 4), "PP_END"}},
+
+    {"a plain [LUMPS] line of a texture lump keeps its meaning: no lump made",
+     "[LUMPS]\nTEXTURE1 (T1.LMP)\n*PNAMES (P.LMP)\n",
+     {{"T1.LMP", "raw"}, {"P.LMP", wadtest::pnames_bytes({"A", "B"})}},
+     {"PNAMES: A B"},
+     {},
+     {"Warning: TEXTURE1 is not a LUMPS name; no lump made"}},
+};
+
+TEST(control_extensions, a_quoted_or_raw_line_gives_the_lump_it_names_as_it_stands) {
+    for (const compile_case& c : quoted_cases) expect_compiled(c);
+}
+
+TEST(control_extensions, a_quoted_name_without_its_closing_quote_stops_the_compile) {
+    control_dir d("[LUMPS]\n\"_DEUTEX_ (D.TXT)\n");
+    d.put("D.TXT", "text");
+    wadtest::tav_run r = wadtest::run_tav(d.t.path, {"c.res"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(wadtest::contains(r.out,
+                                  "Error: Unterminated quoted name in line #2 of c.res\n"
+                                  "Errors in input file, aborting RUD\n"))
+        << r.out;
+    EXPECT_FALSE(d.exists("c.WAD"));
+}
+
 TEST(control_extensions, each_line_makes_the_lumps_it_asks_for) {
     for (const compile_case& c : cases) expect_compiled(c);
 }
