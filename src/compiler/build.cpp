@@ -54,14 +54,6 @@ std::vector<std::string> level_names() {
     return names;
 }
 
-// True when a control line's name can make a lump of no class: of 8
-// characters at most and of no class, nor ending as a marker of any
-// namespace does, which would open or close one in the WAD.
-bool own_lump_name(std::string_view name) {
-    std::string n = upper_case(name);
-    return n.size() <= 8 && is_unclassed_name(n) && !n.ends_with("_START") && !n.ends_with("_END");
-}
-
 // The texture lumps a [LUMPS] line may give as they are, in the order they
 // are written, and the line that says one was.
 struct texture_lump_kind {
@@ -85,8 +77,33 @@ int texture_lump_of(const res_entry& e) {
     return -1;
 }
 
+bool is_texture_lump_name(std::string_view name) {
+    return std::ranges::any_of(texture_lump_kinds,
+                               [&](const texture_lump_kind& k) { return k.name == name; });
+}
+
 bool is_texture_lump_line(const res_entry& e) {
     return texture_lump_of(e) >= 0;
+}
+
+// True when a control line's name can make a lump of no class: of 8
+// characters at most and of no class, nor ending as a marker of any
+// namespace does, which would open or close one in the WAD.
+bool own_lump_name(std::string_view name) {
+    std::string n = upper_case(name);
+    return n.size() <= 8 && is_unclassed_name(n) && !n.ends_with("_START") && !n.ends_with("_END");
+}
+
+// True when the line `e` makes a lump of its own outside the catalogue: a
+// name of no class, or on a quoted line any name but the catalogue's and the
+// texture lumps', which have places of their own, and a marker's, which
+// would open or close a namespace (a level's lumps that the WAD held under a
+// name no level has, say).
+bool own_lump_line(const res_entry& e) {
+    if (!e.quoted) return own_lump_name(e.name);
+    std::string n = upper_case(e.name);
+    return n.size() <= 8 && !in_catalogue(n) && !is_texture_lump_name(n) &&
+           !n.ends_with("_START") && !n.ends_with("_END");
 }
 
 // Warns once for each entry of `table` whose name is not among `usable`:
@@ -104,7 +121,7 @@ int32_t warn_unusable(const res_table& table, const std::vector<std::string_view
         index_add_first(known, lump_name_key(usable[i]), static_cast<int32_t>(i));
     for (const res_entry& e : table.entries) {
         bool usable_name = e.name.size() <= 8 && index_find(known, lump_name_key(e.name)) >= 0;
-        if (others_kept && own_lump_name(e.name)) usable_name = true;
+        if (others_kept && own_lump_line(e)) usable_name = true;
         if (also_usable && also_usable(e)) usable_name = true;
         if (usable_name) continue;
         print_message("Warning: %s is not a %s name; no lump made\n", e.name.c_str(), section);
@@ -181,8 +198,9 @@ std::vector<std::string> new_names(const build& b, catalogue_group g) {
     const res_table& table = table_of(b, g);
     name_index listed;
     for (int32_t i = 0; i < table.count(); ++i) {
-        const std::string& name = table.entries[static_cast<std::size_t>(i)].name;
-        if (!own_lump_name(name) || index_add_first(listed, lump_name_key(name), i) != i) continue;
+        const res_entry& e = table.entries[static_cast<std::size_t>(i)];
+        const std::string& name = e.name;
+        if (!own_lump_line(e) || index_add_first(listed, lump_name_key(name), i) != i) continue;
         names.push_back(upper_case(name));
     }
     return names;
@@ -263,7 +281,7 @@ void other_lump_step(build& b) {
     if (b.c.opts.classes_only) return;
     int32_t origin = b.entries();
     for (const res_entry& e : b.c.tables.lumps.entries) {
-        if (!own_lump_name(e.name)) continue;
+        if (!own_lump_line(e)) continue;
         std::string name = upper_case(e.name);
         b.count(import_raw_line(e, b.out, name, raw_lump_files, e.quoted));
         print_progress("Inserted %-3d OTHER LUMPS: %8s\r", b.entries() - origin, name);
