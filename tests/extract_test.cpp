@@ -143,7 +143,7 @@ TEST(extract, names_the_files_of_awkward_lump_names_on_their_lines) {
     EXPECT_TRUE(fs::exists(dir / "out/SPRITES/VILE@1.BMP"));
 }
 
-TEST(extract, keeps_other_namespaces_with_their_markers_and_says_which_lumps_no_line_can_name) {
+TEST(extract, keeps_other_namespaces_with_their_markers_and_quotes_a_name_no_plain_line_holds) {
     temp_dir dir;
     write_file(dir / "mod.wad", wadtest::wad_bytes({{"_DEUTEX_", "made by a tool\n"},
                                                     {"HI_START", ""},
@@ -155,16 +155,11 @@ TEST(extract, keeps_other_namespaces_with_their_markers_and_says_which_lumps_no_
                                                     {"C_END", ""}}));
     wadtest::tav_run r = run_tav(dir.path, {"/D:out", "mod.wad"});
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_TRUE(wadtest::contains(
-        r.out,
-        "Warning: _DEUTEX_ can't stand as the name of a control line; its lump is written to a "
-        "file but not named in MOD.RES\n"));
-    EXPECT_TRUE(wadtest::contains(
-        r.out,
-        "Warning: 1 lumps can't come back from MOD.RES: no control line can name them "
-        "(see above)\n"));
+    EXPECT_FALSE(wadtest::contains(r.out, "Warning")) << r.out;
     EXPECT_EQ(read_file(dir / "out/MOD.RES"),
               "; The lumps of MOD.WAD, extracted by TAV.\n"
+              "[LUMPS]\n"
+              "\"_DEUTEX_\" (LUMPS\\_DEUTEX_.TXT)\n"
               "[HI_START]\n"
               "TITLEPIC 5 -2\n"
               "*STBAR (HI\\STBAR.PNG)\n"

@@ -66,11 +66,6 @@ void extract_run(run_state& run, const std::string& name) {
             "Info: %d pictures come back with the same pixels, their posts laid out otherwise: "
             "see %s\n",
             static_cast<int>(s.pixel_identical.size()), control.c_str());
-    if (!s.unnamed.empty())
-        print_message(
-            "Warning: %d lumps can't come back from %s: no control line can name them (see "
-            "above)\n",
-            static_cast<int>(s.unnamed.size()), control.c_str());
     bool iwad = std::memcmp(in.header.ident, "IWAD", 4) == 0;
     // '/' separates in the shells of every host, where '\' would escape.
     std::string path = folder + (host::is_separator(folder.back()) ? "" : "/") + control;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 
 #include "common/fail.h"
@@ -69,6 +70,7 @@ enum class item_kind {
     flat,     // a 64 x 64 BMP file, where it is one
     sound,    // a WAVE file, where it is a DOOM sound
     level,    // a WAD file of its own
+    texture,  // a texture lump the texture lines don't give back: as it is, on a raw line
 };
 
 // One lump to extract: what the walk decides, then what its conversion made.
@@ -90,6 +92,9 @@ struct item {
     std::string path{};      // its file, relative to the folder
 };
 
+// A line and where the compiler writes its lump among its section's.
+using ranked_line = std::pair<int64_t, std::string>;
+
 struct extraction {
     const wad_input& in;
     bool png;
@@ -97,8 +102,11 @@ struct extraction {
     std::filesystem::path root;  // the folder, as the system names it
     file_namer names;
     extract_summary summary;
-    // Each section's lines and where the compiler writes their lumps.
-    std::vector<std::pair<int32_t, std::string>> sections[9];
+    std::vector<ranked_line> sections[9];
+    // The names listed so far in the sections where a name stands for its
+    // first line, by section: a later lump of the name needs a line of its own.
+    std::set<std::pair<int, std::string>> listed;
+    bool pnames_lines = false;  // the control file lists PNAMES in [PNAMES] lines
     std::map<std::string, std::string> namespaces;  // start marker -> its lines
     std::vector<std::string> namespace_order;
     std::vector<std::string> folders_made;
@@ -168,7 +176,7 @@ void convert_picture(item& it, std::string_view name, bool png) {
 void convert(item& it, std::string_view name, bool png) {
     switch (it.kind) {
         case item_kind::picture:
-            if (is_line_name(name)) convert_picture(it, name, png);
+            convert_picture(it, name, png);
             return;
         case item_kind::flat:
             if (it.lump.size() == flat_size) {
@@ -187,6 +195,7 @@ void convert(item& it, std::string_view name, bool png) {
             return;
         case item_kind::raw:
         case item_kind::level:
+        case item_kind::texture:
             return;
     }
 }
@@ -229,21 +238,40 @@ void write_level(extraction& x, const item& it) {
     out.finish(/*iwad=*/false);
 }
 
+// The texture lumps a raw [LUMPS] line gives as they are, in the order the
+// compiler writes them.
+constexpr std::string_view texture_lump_names[] = {"TEXTURE1", "TEXTURE2", "TEXTURE3", "PNAMES"};
+
+std::optional<int32_t> texture_lump_place(std::string_view name) {
+    for (std::size_t k = 0; k < std::size(texture_lump_names); ++k)
+        if (name == texture_lump_names[k]) return static_cast<int32_t>(k);
+    return std::nullopt;
+}
+
 // Where the compiler writes a lump among those of its section: the
-// catalogue's names in the catalogue's order, and the levels MAP01 to MAP99
-// and E1M1 to E9M9 in that order, before the other lumps, which keep the
-// order of the WAD.  The lines are listed so, so that an extraction of the
-// compiled WAD lists them as the first did.
-int32_t write_rank(section s, std::string_view name) {
-    constexpr int32_t after = INT32_MAX;
+// catalogue's names in the catalogue's order (the texture lumps between the
+// plain lumps and the MIDI lumps), and the levels MAP01 to MAP99 and E1M1 to
+// E9M9 in that order, before the other lumps and the quoted levels, which
+// keep the order of the WAD.  The lines are listed so, so that an extraction
+// of the compiled WAD lists them as the first did.
+int64_t write_rank(section s, std::string_view name, bool quoted) {
+    constexpr int64_t after = INT64_MAX;
+    constexpr int64_t spread = 8;  // room for the texture lumps between two places
     switch (s) {
         case section::levels:
+            if (quoted) return after;
             return standard_level_rank(name).value_or(after);
         case section::lumps:
+            if (std::optional<int32_t> k = texture_lump_place(name)) {
+                int64_t midi = *catalogue_place(lump_catalogue(catalogue_group::midi)[0]);
+                return spread * midi - spread / 2 + *k;
+            }
+            [[fallthrough]];
         case section::sounds:
         case section::musics:
         case section::graphics:
-            return catalogue_place(name).value_or(after);
+            if (std::optional<int32_t> place = catalogue_place(name)) return spread * *place;
+            return after;
         case section::sprites:
         case section::patches:
         case section::flats:
@@ -253,19 +281,37 @@ int32_t write_rank(section s, std::string_view name) {
     return 0;
 }
 
+// True when the line of the lump `it` needs its name in quotes to give the
+// lump back: a name no plain line holds; a later lump of a name that stands
+// for its first line in its section; an empty lump where an empty file adds
+// nothing but on a quoted line; a patch where no [PNAMES] lines list PNAMES,
+// since each plain [PATCHES] line would then name a PNAMES slot; a level's
+// lump outside the levels.
+bool needs_quotes(extraction& x, const item& it, std::string_view name) {
+    bool quoted = !is_line_name(name);
+    bool first_line_only =
+        it.s == section::levels || it.s == section::sounds || it.s == section::musics ||
+        it.s == section::graphics ||
+        (it.s == section::lumps && (in_catalogue(name) || it.kind == item_kind::texture));
+    if (first_line_only && !x.listed.emplace(static_cast<int>(it.s), name).second) quoted = true;
+    bool empty_adds_nothing = it.s == section::lumps || it.s == section::musics ||
+                              (it.s == section::sounds && it.kind == item_kind::raw);
+    if (it.lump.empty() && it.kind != item_kind::level && empty_adds_nothing) quoted = true;
+    if (it.s == section::patches && !x.pnames_lines) quoted = true;
+    // A level's name or data lump outside any level (of a level under a name
+    // no level has): only a quoted line makes a lump of such a name.
+    bool marker = name.ends_with("_START") || name.ends_with("_END");
+    if (it.s == section::lumps && it.kind == item_kind::raw && !in_catalogue(name) &&
+        !is_unclassed_name(name) && !marker)
+        quoted = true;
+    return quoted;
+}
+
 // Names the batch's files in order and adds their lines.
 void name_and_list(extraction& x, std::span<item> batch) {
     for (item& it : batch) {
         std::string_view name = name_of(x, it.entry);
-        bool converts = it.kind != item_kind::raw;
-        if (!is_line_name(name)) {
-            // Its file is written all the same, so that nothing is lost.
-            print_message(
-                "Warning: %.*s can't stand as the name of a control line; its lump is "
-                "written to a file but not named in %s\n",
-                static_cast<int>(name.size()), name.data(), x.control.c_str());
-            x.summary.unnamed.emplace_back(name);
-        }
+        bool converts = it.kind != item_kind::raw && it.kind != item_kind::texture;
         std::string_view picture_ext = x.png ? png_extension : bmp_extension;
         std::string_view ext = it.kind == item_kind::level   ? wad_extension
                                : !it.converted               ? content_extension(it.lump)
@@ -284,12 +330,13 @@ void name_and_list(extraction& x, std::span<item> batch) {
         if (it.kind == item_kind::level) ++x.summary.levels;
         ++x.summary.lumps;
         bool numbers = it.converted && it.kind == item_kind::picture;
+        bool quoted = needs_quotes(x, it, name);
         // A line that copies the file as it is always names it.
-        std::string path = raw || f.named_on_line ? f.path : std::string();
-        std::string line = control_line(name, raw, numbers, it.num1, it.num2, path);
-        if (!is_line_name(name)) continue;
+        bool raw_line = raw || it.kind == item_kind::texture;
+        std::string path = raw_line || f.named_on_line ? f.path : std::string();
+        std::string line = control_line(name, raw_line, quoted, numbers, it.num1, it.num2, path);
         if (it.s != section::other) {
-            x.sections[static_cast<int>(it.s)].emplace_back(write_rank(it.s, name), line);
+            x.sections[static_cast<int>(it.s)].emplace_back(write_rank(it.s, name, quoted), line);
             continue;
         }
         auto [at, added] = x.namespaces.try_emplace(it.section_name);
@@ -320,7 +367,7 @@ void extract_batch(extraction& x, std::span<item> batch) {
 // The item of a lump outside the levels and namespaces, by its class.
 item loose_item(int32_t entry, std::string_view name) {
     std::optional<catalogue_group> group = catalogue_group_of(name);
-    if (group && is_line_name(name)) switch (*group) {
+    if (group) switch (*group) {
             case catalogue_group::lumps:
             case catalogue_group::midi:
                 break;
@@ -357,9 +404,9 @@ std::string control_text(const extraction& x, const std::string& textures) {
     std::string wad = x.control.substr(0, x.control.size() - 4) + ".WAD";
     std::string text = std::string(extraction_mark) + wad + ", extracted by TAV.\n";
     auto emit = [&](section s) {
-        std::vector<std::pair<int32_t, std::string>> lines = x.sections[static_cast<int>(s)];
+        std::vector<ranked_line> lines = x.sections[static_cast<int>(s)];
         if (lines.empty()) return;
-        std::ranges::stable_sort(lines, {}, &std::pair<int32_t, std::string>::first);
+        std::ranges::stable_sort(lines, {}, &ranked_line::first);
         text += header_of(s);
         text += '\n';
         for (const auto& [rank, line] : lines) text += line;
@@ -392,27 +439,45 @@ std::string control_text(const extraction& x, const std::string& textures) {
     return text;
 }
 
-// The texture lumps as lines where they come back from them, else raw.
+// The texture lumps as lines where they come back from them, else as they
+// are on raw lines: all three when the lines can't give one back, or when a
+// WAD holds one of them twice or empty.  TEXTURE3, which no line makes, is
+// always kept as it is.
 std::string texture_text(extraction& x, const std::vector<int32_t>& entries) {
     std::vector<item> items;
-    texture_lumps lumps;
     items.reserve(entries.size());
     for (int32_t entry : entries)
-        items.push_back({entry, section::lumps, item_kind::raw, "LUMPS", raw_lump_files.extension});
+        items.push_back(
+            {entry, section::lumps, item_kind::texture, "LUMPS", raw_lump_files.extension});
     fetch_lumps(x, items);
-    for (const item& it : items) {
+    texture_lumps lumps;
+    std::set<std::string_view> seen;
+    bool each_once = true;
+    std::vector<item> kept, lined;
+    for (item& it : items) {
         std::string_view name = name_of(x, it.entry);
+        if (name == "TEXTURE3") {
+            kept.push_back(std::move(it));
+            continue;
+        }
+        each_once = each_once && seen.insert(name).second && !it.lump.empty();
         (name == "PNAMES"     ? lumps.pnames
          : name == "TEXTURE1" ? lumps.texture1
                               : lumps.texture2) = it.lump;
+        lined.push_back(std::move(it));
     }
-    if (std::optional<std::string> lines = texture_lines(lumps)) return *lines;
-    name_and_list(x, items);
-    for (const item& it : items) {
-        write_item_file(x, it);
-        x.summary.raw.emplace_back(name_of(x, it.entry));
+    std::optional<std::string> lines = each_once ? texture_lines(lumps) : std::nullopt;
+    if (lines) {
+        x.pnames_lines = lines->starts_with("[PNAMES]");
+    } else {
+        for (const item& it : lined) x.summary.raw.emplace_back(name_of(x, it.entry));
+        kept.insert(kept.end(), std::make_move_iterator(lined.begin()),
+                    std::make_move_iterator(lined.end()));
+        std::ranges::sort(kept, {}, &item::entry);
     }
-    return {};
+    name_and_list(x, kept);
+    for (const item& it : kept) write_item_file(x, it);
+    return lines.value_or(std::string());
 }
 
 bool is_namespace_marker(std::string_view name) {
@@ -423,7 +488,7 @@ bool is_namespace_marker(std::string_view name) {
 
 extract_summary extract_wad(const wad_input& in, const std::filesystem::path& folder,
                             const std::string& control, bool png) {
-    extraction x{in, png, control, folder, {}, {}, {}, {}, {}, {}, {}};
+    extraction x{in, png, control, folder, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     const wad_dir& dir = in.dir;
     std::vector<int32_t> level_at(static_cast<std::size_t>(dir.count()), -1);
     for (std::size_t k = 0; k < in.scan.levels.size(); ++k) {
@@ -433,8 +498,18 @@ extract_summary extract_wad(const wad_input& in, const std::filesystem::path& fo
                 level_at[static_cast<std::size_t>(i)] = static_cast<int32_t>(k);
     }
 
-    std::vector<item> batch;
+    // The texture lumps first: whether PNAMES comes back as lines decides the
+    // lines of the patches.
+    auto is_texture_lump = [&](std::size_t at) {
+        return level_at[at] < 0 && in.scan.block_of[at] < 0 &&
+               texture_lump_place(entry_name(dir.entries[at]));
+    };
     std::vector<int32_t> texture_entries;
+    for (int32_t i = 0; i < dir.count(); ++i)
+        if (is_texture_lump(static_cast<std::size_t>(i))) texture_entries.push_back(i);
+    std::string textures = texture_text(x, texture_entries);
+
+    std::vector<item> batch;
     auto flush = [&] {
         extract_batch(x, batch);
         batch.clear();
@@ -442,6 +517,7 @@ extract_summary extract_wad(const wad_input& in, const std::filesystem::path& fo
     for (int32_t i = 0; i < dir.count(); ++i) {
         auto at = static_cast<std::size_t>(i);
         std::string_view name = entry_name(dir.entries[at]);
+        if (is_texture_lump(at)) continue;
         if (int32_t level = level_at[at]; level >= 0) {
             const level_range& r = in.scan.levels[static_cast<std::size_t>(level)];
             if (i == r.start) {
@@ -455,8 +531,6 @@ extract_summary extract_wad(const wad_input& in, const std::filesystem::path& fo
             const namespace_block& b = in.scan.blocks[static_cast<std::size_t>(block)];
             if (i >= b.inside.start && i <= b.inside.end && !is_namespace_marker(name))
                 batch.push_back(namespace_item(i, b.key, name_of(x, b.inside.start - 1)));
-        } else if (name == "PNAMES" || name == "TEXTURE1" || name == "TEXTURE2") {
-            texture_entries.push_back(i);
         } else {
             batch.push_back(loose_item(i, name));
         }
@@ -464,7 +538,7 @@ extract_summary extract_wad(const wad_input& in, const std::filesystem::path& fo
     }
     flush();
 
-    std::string text = control_text(x, texture_text(x, texture_entries));
+    std::string text = control_text(x, textures);
     if (int err = host::write_new_file(
             native(x, control),
             std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()))) {

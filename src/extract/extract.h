@@ -22,7 +22,6 @@ struct extract_summary {
     int32_t levels = 0;                        // of them, levels (a file each)
     std::vector<std::string> raw;              // converted by their class, kept raw instead
     std::vector<std::string> pixel_identical;  // pictures whose posts are laid out otherwise
-    std::vector<std::string> unnamed;          // written to files, but no line can name them
 };
 
 // Writes the lumps of `in` (read, with its directory scanned) and the
