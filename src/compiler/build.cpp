@@ -316,6 +316,7 @@ void level_step(build& b) {
     const res_table& table = b.c.tables.levels;
     std::vector<std::string> names = level_names();
     std::vector<std::pair<std::string, const res_entry*>> levels;
+    levels.reserve(names.size() + table.entries.size());
     for (const std::string& name : names) levels.emplace_back(name, find_import_entry(table, name));
     for (int32_t i = 0; i < table.count(); ++i) {
         const res_entry& e = table.entries[static_cast<std::size_t>(i)];
