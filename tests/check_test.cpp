@@ -545,6 +545,40 @@ TEST(check_run, resources_left_out_are_told_before_the_check) {
     EXPECT_EQ(unchecked.exit_code, 5) << unchecked.out;
 }
 
+// With /D: the check reads the WAD extracted, after its files are written,
+// which stay written whatever it finds.
+TEST(check_run, an_extraction_checks_the_wad_it_extracts) {
+    temp_dir dir;
+    write_file(dir / "tiny.wad", wad_bytes({{"PLAYPAL", std::string(768, '\0')}}));
+    tav_run r = run_tav(dir.path, {"/R", "/D:out", "tiny"});
+    EXPECT_EQ(r.exit_code, 4) << r.out;
+    std::size_t extracted = r.out.find("Info: Compile it back with: tav out/TINY.RES\n");
+    std::size_t checking = r.out.find("\nChecking tiny.WAD as DOOM II for the vanilla engine\n");
+    ASSERT_NE(extracted, std::string::npos) << r.out;
+    EXPECT_LT(extracted, checking) << r.out;
+    expect_summary_last(r);
+    std::set<std::string> written;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "out"))
+        written.insert(std::filesystem::relative(e.path(), dir.path).generic_string());
+    EXPECT_EQ(written,
+              (std::set<std::string>{"out/LUMPS", "out/LUMPS/PLAYPAL.LMP", "out/TINY.RES"}));
+}
+
+TEST(check_run, an_extraction_finds_what_the_check_of_the_wad_alone_finds) {
+    if (!std::filesystem::exists(freedoom("freedoom2"))) GTEST_SKIP() << "no freedoom2.wad";
+    for (const char* option : {"/R", "/R:boom"}) {
+        temp_dir dir;
+        tav_run alone = run_tav(dir.path, {option, freedoom("freedoom2")});
+        tav_run extracting = run_tav(dir.path, {option, "/D:out", freedoom("freedoom2")});
+        EXPECT_EQ(extracting.exit_code, 0) << option << "\n" << extracting.out;
+        EXPECT_TRUE(
+            contains(extracting.out, "Info: Compile it back with: tav /I out/FREEDOOM2.RES\n"))
+            << extracting.out;
+        EXPECT_EQ(findings(extracting.out), findings(alone.out)) << option;
+        EXPECT_EQ(last_line(extracting.out), last_line(alone.out)) << option;
+    }
+}
+
 TEST(check_run, the_usage_names_the_check) {
     temp_dir dir;
     tav_run r = run_tav(dir.path, {"--help"});

@@ -46,6 +46,9 @@ void run_program(run_state& run, int argc, const char* const* argv) {
         if (extracting) {
             extract_run(run, name);
             std::printf("\n");
+            // The WAD just extracted, still open; its files stay written either way.
+            if (checking && !check_passes(run, run.base_wad, /*written=*/false))
+                end_run(exit_check_failed);
             return;
         }
         bool compiled = is_control_file_name(name);
