@@ -479,20 +479,42 @@ TEST(check_run, options_choose_the_engine) {
 }
 
 TEST(check_run, a_merge_that_fails_its_check_writes_its_output_all_the_same) {
-    temp_dir dir;
-    write_file(dir / "base.wad", wad_bytes({{"PLAYPAL", std::string(768, '\0')}}));
-    write_file(dir / "patch.wad", wad_bytes({{"COLORMAP", std::string(8704, '\0')}}));
-    tav_run plain = run_tav(dir.path, {"base", "patch", "plain"});
-    EXPECT_EQ(plain.exit_code, 0) << plain.out;
-    EXPECT_FALSE(contains(plain.out, "Check")) << plain.out;
-    tav_run checked = run_tav(dir.path, {"/R", "base", "patch", "checked"});
-    EXPECT_EQ(checked.exit_code, 4) << checked.out;
-    EXPECT_TRUE(contains(checked.out,
-                         "\nChecking the written checked.WAD as DOOM II for the "
-                         "vanilla engine\n"))
-        << checked.out;
-    expect_summary_last(checked);
-    EXPECT_EQ(read_file(dir / "checked.WAD"), read_file(dir / "plain.WAD"));
+    // The patch as a WAD, and as a control file compiled before the merge.
+    const struct {
+        const char* patch;
+        std::set<std::string> inputs;
+        const char* compiled;  // the compile's WAD; empty where there is none
+    } forms[] = {{"patch", {"base.wad", "patch.wad"}, ""},
+                 {"mod.res", {"base.wad", "mod.res", "CMAP.LMP"}, "mod.WAD"}};
+    for (const auto& form : forms) {
+        temp_dir dir;
+        write_file(dir / "base.wad", wad_bytes({{"PLAYPAL", std::string(768, '\0')}}));
+        if (form.inputs.count("patch.wad"))
+            write_file(dir / "patch.wad", wad_bytes({{"COLORMAP", std::string(8704, '\0')}}));
+        if (form.inputs.count("mod.res")) {
+            write_file(dir / "mod.res", "[LUMPS]\nCOLORMAP (CMAP.LMP)\n");
+            write_file(dir / "CMAP.LMP", std::string(8704, '\0'));
+        }
+        tav_run plain = run_tav(dir.path, {"base", form.patch, "plain"});
+        EXPECT_EQ(plain.exit_code, 0) << plain.out;
+        EXPECT_FALSE(contains(plain.out, "Check")) << plain.out;
+        std::string compiled = *form.compiled ? read_file(dir / form.compiled) : std::string();
+        tav_run checked = run_tav(dir.path, {"/R", "base", form.patch, "checked"});
+        EXPECT_EQ(checked.exit_code, 4) << checked.out;
+        EXPECT_TRUE(contains(checked.out,
+                             "\nChecking the written checked.WAD as DOOM II for the "
+                             "vanilla engine\n"))
+            << checked.out;
+        expect_summary_last(checked);
+        EXPECT_EQ(read_file(dir / "checked.WAD"), read_file(dir / "plain.WAD")) << form.patch;
+        std::set<std::string> files = form.inputs;
+        files.insert({"plain.WAD", "checked.WAD"});
+        if (*form.compiled) {
+            EXPECT_EQ(read_file(dir / form.compiled), compiled) << form.patch;
+            files.insert(form.compiled);
+        }
+        EXPECT_EQ(dir.files(), files) << form.patch;
+    }
 }
 
 }  // namespace
@@ -525,6 +547,11 @@ TEST(check_run, a_control_file_named_alone_is_compiled_then_checked) {
         << r.out;
     expect_summary_last(r);
     EXPECT_EQ(names_of(parse_wad(read_file(wad))), std::vector<std::string>{"PLAYPAL"});
+    // The WAD is the one a compile without the check writes.
+    std::string checked = read_file(wad);
+    tav_run plain = run_tav(dir.path, {"mod/MOD.RES"});
+    EXPECT_EQ(plain.exit_code, 0) << plain.out;
+    EXPECT_EQ(read_file(wad), checked);
 }
 
 TEST(check_run, resources_left_out_are_told_before_the_check) {
