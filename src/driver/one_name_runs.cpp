@@ -36,11 +36,13 @@ void extract_run(run_state& run, const std::string& name) {
         end_refused_run();
     }
     const std::string& folder = run.opts.extract_folder;
-    if (run.opts.extract_png && !png_writer_available()) {
-        print_message(
-            "Fatal: this TAV writes no PNG files (it was built without libpng); extract without "
-            "/A\n");
-        end_run(exit_error);
+    if (run.opts.extract_png) {
+        const std::string problem = png_writer_problem();
+        if (!problem.empty()) {
+            print_message("Fatal: this TAV writes no PNG files (%s); extract without /A\n",
+                          problem.c_str());
+            end_run(exit_error);
+        }
     }
     wad_input& in = run.base_wad;
     open_single_wad(in, name);

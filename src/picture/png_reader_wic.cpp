@@ -8,13 +8,9 @@
 // the picture, the same as theirs.
 //
 // Built with the CMake option TAV_PNG (on by default) on Windows only.
-#include "platform/windows_api.h"
-// After <windows.h>:
-#include <wincodec.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,68 +18,11 @@
 #include "common/progress.h"
 #include "picture/image_file.h"
 #include "picture/png_format.h"
+#include "picture/wic_com.h"
 
 namespace tav {
 
 namespace {
-
-// An interface pointer, released when it goes; put() hands its place to the
-// call that makes the object.
-template <class T>
-struct com_ptr {
-    T* p = nullptr;
-    com_ptr() = default;
-    com_ptr(const com_ptr&) = delete;
-    com_ptr& operator=(const com_ptr&) = delete;
-    ~com_ptr() {
-        if (p) p->Release();
-    }
-    T** put() { return &p; }
-    T* get() const { return p; }
-    T* operator->() const { return p; }
-};
-
-// COM on the calling thread for as long as one file is decoded: pictures are
-// decoded on the picture queue's threads, each of which joins COM here.  A
-// thread already in COM in another model is used as it is.
-struct com_thread {
-    HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    com_thread() = default;
-    com_thread(const com_thread&) = delete;
-    com_thread& operator=(const com_thread&) = delete;
-    ~com_thread() {
-        if (SUCCEEDED(joined)) CoUninitialize();
-    }
-    bool usable() const { return SUCCEEDED(joined) || joined == RPC_E_CHANGED_MODE; }
-};
-
-// The system's text for an error, in UTF-8 without its closing full stop, or
-// its number.
-std::string error_text(HRESULT error) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string out;
-    if (length > 0) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr,
-                                              0, nullptr, nullptr);
-        out.resize(static_cast<std::size_t>(bytes));
-        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), bytes, nullptr,
-                            nullptr);
-    }
-    LocalFree(text);
-    while (!out.empty() &&
-           (out.back() == '\r' || out.back() == '\n' || out.back() == ' ' || out.back() == '.'))
-        out.pop_back();
-    if (out.empty()) {
-        char number[64];
-        std::snprintf(number, sizeof number, "the Windows Imaging Component reports error 0x%08lX",
-                      static_cast<unsigned long>(error));
-        out = number;
-    }
-    return out;
-}
 
 // The bits of an index of the frame's pixel format, or 0 when it is none of
 // the paletted formats.
@@ -204,11 +143,8 @@ HRESULT read_colours(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame,
 std::string decode(std::span<const unsigned char> file, const png_chunks& chunks,
                    std::vector<png_colour>& palette, png_pixels& pixels) {
     const png_header& h = chunks.header;
-    const com_thread com;
-    if (!com.usable()) return error_text(com.joined);
-    com_ptr<IWICImagingFactory> factory;
-    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_PPV_ARGS(factory.put()));
+    IWICImagingFactory* factory = nullptr;
+    HRESULT hr = thread_imaging_factory(factory);
     com_ptr<IWICStream> stream;
     if (SUCCEEDED(hr)) hr = factory->CreateStream(stream.put());
     // The stream only reads the bytes.
@@ -224,8 +160,8 @@ std::string decode(std::span<const unsigned char> file, const png_chunks& chunks
     WICPixelFormatGUID format{};
     if (SUCCEEDED(hr)) hr = frame->GetPixelFormat(&format);
     if (SUCCEEDED(hr) && h.colour_type == png_paletted)
-        hr = read_palette(factory.get(), frame.get(), chunks.palette_entries, palette);
-    if (FAILED(hr)) return error_text(hr);
+        hr = read_palette(factory, frame.get(), chunks.palette_entries, palette);
+    if (FAILED(hr)) return wic_error_text(hr);
 
     const std::string size = png_size_problem(h, png_keeps_indices(h, palette));
     if (!size.empty()) return size;
@@ -234,9 +170,9 @@ std::string decode(std::span<const unsigned char> file, const png_chunks& chunks
         if (bits == 0) return "the Windows Imaging Component gives no palette indices of it";
         hr = read_indices(frame.get(), h, bits, pixels);
     } else {
-        hr = read_colours(factory.get(), frame.get(), format, h, pixels);
+        hr = read_colours(factory, frame.get(), format, h, pixels);
     }
-    return FAILED(hr) ? error_text(hr) : std::string();
+    return FAILED(hr) ? wic_error_text(hr) : std::string();
 }
 
 }  // namespace

@@ -1,27 +1,21 @@
-// PNG files written through libpng, in a build that links it (TAV_LIBPNG;
-// tav.exe reads PNG with the Windows Imaging Component but writes none).
+// PNG files written through libpng, in a build that links it (TAV_LIBPNG).
 // libpng reports errors by longjmp, so the calls that may fail stand in one
 // function that holds no C++ object across its setjmp; the rows and the
-// output live in buffers made before it.
+// output live in buffers made before it.  The grAb chunk is spliced in
+// afterwards, as tav.exe's writer does it.
 #include "picture/png_writer.h"
-
-#if TAV_LIBPNG
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <utility>
 
 #include "picture/palette.h"
 
 namespace tav {
 
 namespace {
-
-void put_be32(unsigned char* p, int v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>(u >> (24 - 8 * k));
-}
 
 extern "C" void on_write_error(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
@@ -41,7 +35,6 @@ struct write_job {
     const png_color* palette;
     const png_byte* alpha;
     int alpha_count;
-    const unsigned char* grab;  // 8 bytes, or null
     png_bytepp rows;
 };
 
@@ -56,10 +49,6 @@ bool write_png(png_structp png, png_infop info, const write_job& job) {
     // Paletted pictures compress best unfiltered.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
-    if (job.grab) {
-        static const png_byte name[5] = {'g', 'r', 'A', 'b', 0};
-        png_write_chunk(png, name, job.grab, 8);
-    }
     png_write_image(png, job.rows);
     png_write_end(png, info);
     return true;
@@ -67,8 +56,8 @@ bool write_png(png_structp png, png_infop info, const write_job& job) {
 
 }  // namespace
 
-bool png_writer_available() {
-    return true;
+std::string png_writer_problem() {
+    return {};
 }
 
 std::optional<std::vector<unsigned char>> png_file_bytes(const pixel_block& block,
@@ -81,11 +70,6 @@ std::optional<std::vector<unsigned char>> png_file_bytes(const pixel_block& bloc
     png_byte alpha[transparent_index + 1];
     std::memset(alpha, 255, sizeof alpha);
     alpha[transparent_index] = 0;
-    unsigned char grab_bytes[8];
-    if (grab) {
-        put_be32(grab_bytes, grab->x);
-        put_be32(grab_bytes + 4, grab->y);
-    }
     std::vector<png_bytep> rows(static_cast<std::size_t>(block.height));
     for (int y = 0; y < block.height; ++y)
         rows[static_cast<std::size_t>(y)] =
@@ -99,31 +83,13 @@ std::optional<std::vector<unsigned char>> png_file_bytes(const pixel_block& bloc
     bool written = false;
     if (info) {
         png_set_write_fn(png, &out, on_write, on_flush);
-        write_job job{
-            &block,     palette, alpha, transparent_index + 1, grab ? grab_bytes : nullptr,
-            rows.data()};
+        write_job job{&block, palette, alpha, transparent_index + 1, rows.data()};
         written = write_png(png, info, job);
     }
     png_destroy_write_struct(&png, info ? &info : nullptr);
     if (!written) return std::nullopt;
-    return out;
+    if (!grab) return out;
+    return with_grab_chunk(std::move(out), *grab);
 }
 
 }  // namespace tav
-
-#else
-
-namespace tav {
-
-bool png_writer_available() {
-    return false;
-}
-
-std::optional<std::vector<unsigned char>> png_file_bytes(const pixel_block&,
-                                                         std::optional<grab_offsets>) {
-    return std::nullopt;
-}
-
-}  // namespace tav
-
-#endif

@@ -1,22 +1,22 @@
-// PNG files of palette indices, as an extraction writes its pictures.
+// PNG files of palette indices, as an extraction writes its pictures: through
+// libpng (png_writer.cpp), through the Windows Imaging Component in tav.exe
+// (png_writer_wic.cpp), or not at all in a build with neither
+// (png_writer_none.cpp).  The build compiles the one that fits.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "picture/picture.h"
+#include "picture/png_grab.h"
 
 namespace tav {
 
-// The left and top offsets a picture is drawn from, in the grAb chunk that
-// DOOM's editors and ports read.
-struct grab_offsets {
-    int x = 0;
-    int y = 0;
-};
-
-// True when this build writes PNG files.
-bool png_writer_available();
+// Why this TAV writes no PNG files, or empty when it writes them: a build
+// without PNG support, or a Windows whose imaging component makes no PNG
+// encoder.  Asked once before an extraction into PNG files.
+std::string png_writer_problem();
 
 // An 8-bit paletted PNG file of the block in the game palette, with index 247
 // transparent (a tRNS chunk) and, when given, the offsets in a grAb chunk

@@ -25,7 +25,7 @@ pixel_block sample_block() {
 }
 
 TEST(png_file_bytes, gives_back_the_indices_and_offsets_as_the_compiler_reads_them) {
-    ASSERT_TRUE(png_writer_available());
+    ASSERT_EQ(png_writer_problem(), "");
     struct offsets_case {
         const char* what;
         std::optional<grab_offsets> grab;
