@@ -59,13 +59,14 @@ HRESULT write_frame(IWICImagingFactory* factory, IWICBitmapEncoder* encoder, con
     if (SUCCEEDED(hr)) hr = make_palette(factory, palette);
     if (SUCCEEDED(hr)) hr = frame->SetPalette(palette.get());
     // The last row needs only its own width of the stride.
-    const std::size_t bytes =
+    const std::size_t least =
         static_cast<std::size_t>(b.stride) * static_cast<std::size_t>(b.height - 1) +
         static_cast<std::size_t>(b.width);
-    if (SUCCEEDED(hr) && b.pixels.size() < bytes) hr = E_INVALIDARG;
+    if (SUCCEEDED(hr) && b.pixels.size() < least) hr = E_INVALIDARG;
     if (SUCCEEDED(hr))
         hr = frame->WritePixels(static_cast<UINT>(b.height), static_cast<UINT>(b.stride),
-                                static_cast<UINT>(bytes), const_cast<BYTE*>(b.pixels.data()));
+                                static_cast<UINT>(b.pixels.size()),
+                                const_cast<BYTE*>(b.pixels.data()));
     if (SUCCEEDED(hr)) hr = frame->Commit();
     return hr;
 }

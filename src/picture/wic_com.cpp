@@ -20,7 +20,8 @@ struct com_joined {
     bool usable() const { return SUCCEEDED(joined) || joined == RPC_E_CHANGED_MODE; }
 };
 
-// The members go in the opposite order: the factory before COM.
+// Members are destroyed in the opposite order: the factory is released before
+// the thread leaves COM.
 struct thread_com {
     com_joined com;
     com_ptr<IWICImagingFactory> factory;
