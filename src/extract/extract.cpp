@@ -153,9 +153,7 @@ void fetch_lumps(extraction& x, std::span<item> batch) {
 std::vector<unsigned char> picture_file(const pixel_block& block, bool png,
                                         std::optional<grab_offsets> grab) {
     if (!png) return bmp_file_bytes(block);
-    std::optional<std::vector<unsigned char>> file = png_file_bytes(block, grab);
-    TAV_ASSERT("extract", file.has_value());
-    return std::move(*file);
+    return png_file_bytes(block, grab);
 }
 
 void convert_picture(item& it, std::string_view name, bool png) {
@@ -349,10 +347,15 @@ void name_and_list(extraction& x, std::span<item> batch) {
 // within one file's work.
 void extract_batch(extraction& x, std::span<item> batch) {
     fetch_lumps(x, batch);
-    parallel_for(batch.size(), [&](std::size_t i) {
-        end_run_if_stopped();
-        convert(batch[i], name_of(x, batch[i].entry), x.png);
-    });
+    try {
+        parallel_for(batch.size(), [&](std::size_t i) {
+            end_run_if_stopped();
+            convert(batch[i], name_of(x, batch[i].entry), x.png);
+        });
+    } catch (const png_write_error& e) {
+        print_message("Fatal: %s\n", e.what());
+        end_run(exit_error);
+    }
     name_and_list(x, batch);
     for (const item& it : batch) {
         end_run_if_stopped();

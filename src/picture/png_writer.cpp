@@ -8,16 +8,25 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "common/fail.h"
 #include "picture/palette.h"
 
 namespace tav {
 
 namespace {
 
-extern "C" void on_write_error(png_structp png, png_const_charp) {
+// libpng's words for the error, kept for the message; it ends the encoding.
+struct write_failure {
+    char text[200] = "out of memory";
+};
+
+extern "C" void on_write_error(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<write_failure*>(png_get_error_ptr(png));
+    std::snprintf(failure->text, sizeof failure->text, "%s", message);
     png_longjmp(png, 1);
 }
 
@@ -60,8 +69,8 @@ std::string png_writer_problem() {
     return {};
 }
 
-std::optional<std::vector<unsigned char>> png_file_bytes(const pixel_block& block,
-                                                         std::optional<grab_offsets> grab) {
+std::vector<unsigned char> png_file_bytes(const pixel_block& block,
+                                          std::optional<grab_offsets> grab) {
     png_color palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = {game_palette[static_cast<std::size_t>(i)][0],
@@ -77,8 +86,9 @@ std::optional<std::vector<unsigned char>> png_file_bytes(const pixel_block& bloc
                                                             static_cast<std::size_t>(block.stride));
 
     std::vector<unsigned char> out;
+    write_failure failure;
     png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_write_error, on_write_warning);
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_write_error, on_write_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool written = false;
     if (info) {
@@ -87,9 +97,13 @@ std::optional<std::vector<unsigned char>> png_file_bytes(const pixel_block& bloc
         written = write_png(png, info, job);
     }
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (!written) return std::nullopt;
+    if (!written)
+        throw png_write_error(std::string("libpng won't write a PNG file: ") + failure.text);
     if (!grab) return out;
-    return with_grab_chunk(std::move(out), *grab);
+    std::optional<std::vector<unsigned char>> with_grab = with_grab_chunk(std::move(out), *grab);
+    // libpng writes the pixels in IDAT chunks.
+    TAV_ASSERT("picture", with_grab.has_value());
+    return std::move(*with_grab);
 }
 
 }  // namespace tav

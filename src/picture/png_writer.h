@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,18 @@ namespace tav {
 // encoder.  Asked once before an extraction into PNG files.
 std::string png_writer_problem();
 
+// Why the encoder made no PNG file, as one message line's text ("libpng won't
+// write a PNG file: REASON").  Thrown rather than printed, since the pictures
+// are encoded on worker threads: the run prints the first one only.
+struct png_write_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // An 8-bit paletted PNG file of the block in the game palette, with index 247
 // transparent (a tRNS chunk) and, when given, the offsets in a grAb chunk
-// before the pixels.  None when the build has no PNG support.
-std::optional<std::vector<unsigned char>> png_file_bytes(const pixel_block& block,
-                                                         std::optional<grab_offsets> grab);
+// before the pixels.  Throws png_write_error when the encoder fails or the
+// build has no PNG support.
+std::vector<unsigned char> png_file_bytes(const pixel_block& block,
+                                          std::optional<grab_offsets> grab);
 
 }  // namespace tav

@@ -8,9 +8,8 @@ std::string png_writer_problem() {
     return "it was built without libpng";
 }
 
-std::optional<std::vector<unsigned char>> png_file_bytes(const pixel_block&,
-                                                         std::optional<grab_offsets>) {
-    return std::nullopt;
+std::vector<unsigned char> png_file_bytes(const pixel_block&, std::optional<grab_offsets>) {
+    throw png_write_error("this TAV writes no PNG files (" + png_writer_problem() + ")");
 }
 
 }  // namespace tav

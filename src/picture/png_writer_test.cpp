@@ -36,9 +36,8 @@ TEST(png_file_bytes, gives_back_the_indices_and_offsets_as_the_compiler_reads_th
     };
     const pixel_block b = sample_block();
     for (const offsets_case& c : cases) {
-        std::optional<std::vector<unsigned char>> png = png_file_bytes(b, c.grab);
-        ASSERT_TRUE(png) << c.what;
-        image_file back = decode_image(*png, "TEST.PNG");
+        std::vector<unsigned char> png = png_file_bytes(b, c.grab);
+        image_file back = decode_image(png, "TEST.PNG");
         ASSERT_EQ(back.block.width, b.width) << c.what;
         ASSERT_EQ(back.block.height, b.height) << c.what;
         for (int y = 0; y < b.height; ++y)
@@ -55,9 +54,8 @@ TEST(png_file_bytes, gives_back_the_indices_and_offsets_as_the_compiler_reads_th
 }
 
 TEST(png_file_bytes, marks_index_247_transparent_and_only_it) {
-    std::optional<std::vector<unsigned char>> png = png_file_bytes(sample_block(), std::nullopt);
-    ASSERT_TRUE(png);
-    const std::string bytes(png->begin(), png->end());
+    std::vector<unsigned char> png = png_file_bytes(sample_block(), std::nullopt);
+    const std::string bytes(png.begin(), png.end());
     std::size_t trns = bytes.find("tRNS");
     ASSERT_NE(trns, std::string::npos);
     // The chunk's length stands before its name: 248 alpha values, the last 0.
@@ -65,6 +63,22 @@ TEST(png_file_bytes, marks_index_247_transparent_and_only_it) {
     for (std::size_t i = 0; i < 247; ++i)
         EXPECT_EQ(static_cast<unsigned char>(bytes[trns + 4 + i]), 255);
     EXPECT_EQ(bytes[trns + 4 + 247], '\0');
+}
+
+// A picture libpng refuses (no width) is an error that names libpng's reason,
+// not a file.
+TEST(png_file_bytes, throws_libpngs_reason_when_it_writes_nothing) {
+    pixel_block empty;
+    empty.height = 3;
+    try {
+        png_file_bytes(empty, std::nullopt);
+        FAIL() << "no error";
+    } catch (const png_write_error& e) {
+        // libpng's own words, which vary with its version ("Invalid IHDR data").
+        const std::string what = e.what();
+        EXPECT_TRUE(what.starts_with("libpng won't write a PNG file: ")) << what;
+        EXPECT_NE(what, "libpng won't write a PNG file: out of memory");
+    }
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "common/fail.h"
-#include "common/progress.h"
 #include "picture/palette.h"
 #include "picture/png_writer.h"
 #include "picture/wic_com.h"
@@ -112,20 +111,18 @@ std::string png_writer_problem() {
     return {};
 }
 
-std::optional<std::vector<unsigned char>> png_file_bytes(const pixel_block& block,
-                                                         std::optional<grab_offsets> grab) {
+std::vector<unsigned char> png_file_bytes(const pixel_block& block,
+                                          std::optional<grab_offsets> grab) {
     std::vector<unsigned char> file;
     const HRESULT hr = encode(block, file);
-    if (FAILED(hr)) {
-        print_message("Fatal: the Windows Imaging Component won't write a PNG file: %s\n",
-                      wic_error_text(hr).c_str());
-        end_run(exit_error);
-    }
+    if (FAILED(hr))
+        throw png_write_error("the Windows Imaging Component won't write a PNG file: " +
+                              wic_error_text(hr));
     if (!grab) return file;
     std::optional<std::vector<unsigned char>> with_grab = with_grab_chunk(std::move(file), *grab);
     // The encoder writes the pixels in IDAT chunks.
     TAV_ASSERT("picture", with_grab.has_value());
-    return with_grab;
+    return std::move(*with_grab);
 }
 
 }  // namespace tav
