@@ -244,7 +244,8 @@ const compile_case cases[] = {
      {{"D.DEH", "patch"}, {"C/COLORS.LMP", "colour map"}},
      {"CC_START", "COLORS = colour map", "CC_END"},
      {"/C"},
-     {"Warning: DEHACKED is not a LUMPS name; no lump made"}},
+     {"Warning: DEHACKED is not a LUMPS name; no lump made",
+      "Warning: 1 resources were not made; see above"}},
 
     {"each [LUMPS] line of a name of no class and each flat line makes its own lump; a "
      "catalogue name, its first line's",
@@ -332,7 +333,8 @@ const compile_case quoted_cases[] = {
      {{"T1.LMP", "raw"}, {"P.LMP", wadtest::pnames_bytes({"A", "B"})}},
      {"PNAMES: A B"},
      {},
-     {"Warning: TEXTURE1 is not a LUMPS name; no lump made"}},
+     {"Warning: TEXTURE1 is not a LUMPS name; no lump made",
+      "Warning: 1 resources were not made; see above"}},
 };
 
 TEST(control_extensions, a_quoted_or_raw_line_gives_the_lump_it_names_as_it_stands) {

@@ -13,6 +13,7 @@
 #include "compiler/line_textures.h"
 #include "picture/image_file.h"
 #include "picture/picture.h"
+#include "picture/picture_queue.h"
 #include "texture/texture.h"
 #include "wad/catalogue.h"
 #include "wad/lump_files.h"
@@ -35,6 +36,16 @@ struct build {
     // Counts a resource the import left out.
     void count(import_result r) {
         if (r == import_result::not_made) ++c.not_made;
+    }
+    // Writes a picture's lump, or counts it left out: with `left_to_base`,
+    // one whose file is missing is recorded for the merge to look up.
+    void write_picture(const std::string& name, const picture_made& made, bool left_to_base) {
+        if (made.lump)
+            out.write_lump(name, *made.lump);
+        else if (left_to_base && made.file == file_state::not_found)
+            c.left_to_base.push_back(name);
+        else
+            ++c.not_made;
     }
 };
 
@@ -421,6 +432,7 @@ struct namespace_texts {
     std::string summary;
     bool progress_each_item;    // else after each lump written only
     bool sprite_names = false;  // a raw lump is warned of as a sprite job warns
+    bool left_to_base = false;  // a picture whose file is missing is the base's to give
 };
 
 namespace_texts texts_of(namespace_kind kind) {
@@ -430,7 +442,7 @@ namespace_texts texts_of(namespace_kind kind) {
                     true, true};
         case namespace_kind::patches:
             return {"Inserted %-4d PATCHES: %8s\r", "Info: Inserted %d PATCHES  %s        \n",
-                    false};
+                    false, false, true};
         case namespace_kind::flats:
             break;
     }
@@ -466,10 +478,7 @@ int32_t write_items(build& b, const std::vector<picture_item>& items, const name
             if (texts.sprite_names && b.entries() > before) warn_unless_sprite_name(item.name);
         } else {
             std::optional<picture_job> job = signs ? make_job(item) : jobs[i];
-            std::optional<std::vector<unsigned char>> lump;
-            if (job) lump = pictures.take(*job);
-            if (lump) b.out.write_lump(item.name, *lump);
-            if (job && !lump) ++b.c.not_made;
+            if (job) b.write_picture(item.name, pictures.take(*job), texts.left_to_base);
         }
         if (b.entries() > before || texts.progress_each_item)
             print_progress(texts.progress.c_str(), b.entries() - origin, item.name);

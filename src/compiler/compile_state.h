@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/options.h"
 #include "compiler/res_tables.h"
@@ -18,6 +20,9 @@ struct compile_state {
     // or unusable, a name its section can't use.  Counted once a resource,
     // however many lines it drew.
     int32_t not_made = 0;
+    // The patches whose picture files are not there: a merge takes them from
+    // its other WAD, so they count as not made only where no input holds them.
+    std::vector<std::string> left_to_base;
 };
 
 }  // namespace tav

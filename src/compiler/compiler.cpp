@@ -164,7 +164,7 @@ int read_control_files(compile_state& c, const std::string& name) {
 
 void compile_control_file(run_state& run, const std::string& control_name,
                           const std::string& wad_name) {
-    compile_state c{run.opts, run.fonts, {}};
+    compile_state c{run.opts, run.fonts, {}, 0, {}};
     if (read_control_files(c, control_name) > line_extra_data) {
         print_message("Errors in input file, aborting RUD\n");
         end_run(exit_error);
@@ -172,6 +172,8 @@ void compile_control_file(run_state& run, const std::string& control_name,
     print_message("Info: Control lines read sucessfully: %d\n", res_entry_count(c.tables));
     build_wad(c, wad_name);
     run.resources_not_made += c.not_made;
+    run.patches_left_to_base.insert(run.patches_left_to_base.end(), c.left_to_base.begin(),
+                                    c.left_to_base.end());
     print_message("Info: Control file converted to wad: %s\n", wad_name.c_str());
     if (run.opts.verbose) dump_res_tables(stdout, c.tables);
 }

@@ -148,7 +148,7 @@ namespace {
 import_result import_job(wad_writer& out, std::string_view name,
                          const std::optional<picture_job>& job) {
     if (!job) return import_result::none;
-    std::optional<std::vector<unsigned char>> lump = run_picture_job(*job);
+    std::optional<std::vector<unsigned char>> lump = run_picture_job(*job).lump;
     if (!lump) return import_result::not_made;
     out.write_lump(name, *lump);  // the directory stores the name in upper case
     return import_result::made;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <string>
 
 #include "common/fail.h"
 #include "common/progress.h"
@@ -15,10 +16,31 @@
 #include "merge/merge.h"
 #include "platform/host.h"
 #include "run/run_state.h"
+#include "wad/wdir.h"
 
 namespace tav {
 
 namespace {
+
+// The patches the compiles left to the base WAD count as not made only when
+// no input of the run holds a lump of their name: a merge has its two WADs,
+// opened; a compile alone has none.
+void count_patches_left_out(run_state& run, bool merged) {
+    for (const std::string& name : run.patches_left_to_base)
+        if (!merged ||
+            (dir_find(name, run.base_wad.dir) < 0 && dir_find(name, run.patch_wad.dir) < 0))
+            ++run.resources_not_made;
+}
+
+// The end of a run that wrote `wad`: the count of what its compiles left
+// out last, where a script or a Makefile sees it (the check's summary after
+// it); the output stays written.
+void end_written_run(run_state& run, const std::string& wad, bool checking) {
+    if (run.resources_not_made > 0)
+        std::printf("Warning: %d resources were not made; see above\n", run.resources_not_made);
+    if (checking && !check_passes(run, wad, /*written=*/true)) end_run(exit_check_failed);
+    if (run.resources_not_made > 0 && run.opts.strict) end_run(exit_not_made);
+}
 
 void run_program(run_state& run, int argc, const char* const* argv) {
     // The words that ask for help or the version are found before the
@@ -51,16 +73,17 @@ void run_program(run_state& run, int argc, const char* const* argv) {
                 end_run(exit_check_failed);
             return;
         }
-        bool compiled = is_control_file_name(name);
-        std::string wad = name;
-        if (compiled) {
+        if (is_control_file_name(name)) {
             // The compile moves into the control file's folder.
-            wad = host::spelling_of(
+            std::string wad = host::spelling_of(
                 std::filesystem::absolute(host::resolve(resolve_compile_only(name).wad)));
             compile_only_run(run, name);
             std::printf("\n");
+            count_patches_left_out(run, /*merged=*/false);
+            end_written_run(run, wad, checking);
+            return;
         }
-        if (checking && !check_passes(run, wad, /*written=*/compiled)) end_run(exit_check_failed);
+        if (checking && !check_passes(run, name, /*written=*/false)) end_run(exit_check_failed);
         return;
     }
     if (lists.params.size() != 3 || extracting) {
@@ -77,19 +100,14 @@ void run_program(run_state& run, int argc, const char* const* argv) {
     for (const input_file* in : {&files.base, &files.patch})
         if (in->compiled()) compile_control_file(run, in->control, in->wad);
     open_wads(run, files);
+    count_patches_left_out(run, /*merged=*/true);
     std::printf("Patching %s with %s to %s\n", run.base_wad.name.c_str(),
                 run.patch_wad.name.c_str(), run.out_name.c_str());
     prepare_output_textures(run);
     merge_wads(run);
     close_wads(run);
     std::printf("\n");
-    // Last, where a script or a Makefile sees it (the check's summary after
-    // it); the output stays written.
-    if (run.resources_not_made > 0)
-        std::printf("Warning: %d resources were not made; see above\n", run.resources_not_made);
-    if (checking && !check_passes(run, run.out_wad.name(), /*written=*/true))
-        end_run(exit_check_failed);
-    if (run.resources_not_made > 0 && run.opts.strict) end_run(exit_not_made);
+    end_written_run(run, run.out_wad.name(), checking);
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 
 namespace tav {
 
-std::optional<std::vector<unsigned char>> run_picture_job(const picture_job& job) {
-    return job.make(read_image(job.file));
+picture_made run_picture_job(const picture_job& job) {
+    image_file image = read_image(job.file);
+    return {job.make(image), image.file};
 }
 
 picture_queue::picture_queue(std::vector<picture_job> jobs) : jobs_list_(std::move(jobs)) {
@@ -73,7 +74,7 @@ void picture_queue::work() {
     }
 }
 
-std::optional<std::vector<unsigned char>> picture_queue::take(const picture_job& job) {
+picture_made picture_queue::take(const picture_job& job) {
     if (ahead_.empty() || ahead_.front().file != job.file) return run_picture_job(job);
     pending p = std::move(ahead_.front());
     ahead_.pop_front();
@@ -83,7 +84,7 @@ std::optional<std::vector<unsigned char>> picture_queue::take(const picture_job&
         changed_.notify_all();
     made m = p.result.get();  // an exception of the making comes out here
     if (!m.messages.empty()) print_message("%s", m.messages.c_str());
-    return std::move(m.lump);
+    return {std::move(m.lump), file_state::read};
 }
 
 }  // namespace tav

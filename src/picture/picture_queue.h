@@ -31,8 +31,15 @@ struct picture_job {
     lump_maker make;
 };
 
+// What came of a job: its lump, or nothing, and whether its file was there,
+// so that a caller can tell a file missing from one that gave no picture.
+struct picture_made {
+    std::optional<std::vector<unsigned char>> lump;
+    file_state file = file_state::read;
+};
+
 // The job done in place: the file read (read_image), then made.
-std::optional<std::vector<unsigned char>> run_picture_job(const picture_job& job);
+picture_made run_picture_job(const picture_job& job);
 
 class picture_queue {
   public:
@@ -43,9 +50,9 @@ class picture_queue {
     picture_queue(const picture_queue&) = delete;
     picture_queue& operator=(const picture_queue&) = delete;
 
-    // The lump of `job`: made ahead when it is the next of the list (by its
+    // What comes of `job`: made ahead when it is the next of the list (by its
     // file), else made now.
-    std::optional<std::vector<unsigned char>> take(const picture_job& job);
+    picture_made take(const picture_job& job);
 
   private:
     struct made {

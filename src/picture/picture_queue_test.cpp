@@ -64,13 +64,16 @@ TEST(picture_queue, gives_what_read_image_gives_with_the_messages_in_order) {
                  }
                  return picture_lump(p);
              }});
-    using made = std::pair<std::optional<std::vector<unsigned char>>, std::string>;
+    struct taken {
+        picture_made made;
+        std::string messages;
+    };
     auto capture = [](auto&& f) {
         testing::internal::CaptureStdout();
-        auto lump = f();
-        return made(lump, testing::internal::GetCapturedStdout());
+        picture_made made = f();
+        return taken{std::move(made), testing::internal::GetCapturedStdout()};
     };
-    std::vector<made> direct, queued;
+    std::vector<taken> direct, queued;
     for (const picture_job& j : jobs) direct.push_back(capture([&] { return run_picture_job(j); }));
     {
         picture_queue q(jobs);
@@ -78,14 +81,19 @@ TEST(picture_queue, gives_what_read_image_gives_with_the_messages_in_order) {
     }
     ASSERT_EQ(queued.size(), direct.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        EXPECT_EQ(queued[i].second, direct[i].second) << i;
-        EXPECT_EQ(queued[i].first, direct[i].first) << i;
+        EXPECT_EQ(queued[i].messages, direct[i].messages) << i;
+        EXPECT_EQ(queued[i].made.lump, direct[i].made.lump) << i;
+        EXPECT_EQ(queued[i].made.file, direct[i].made.file) << i;
     }
-    EXPECT_NE(direct[5].second.find("missing"), std::string::npos);
-    EXPECT_NE(direct[5].second.find("no lump of"), std::string::npos);
-    EXPECT_NE(direct[8].second.find("not a usable PNG file"), std::string::npos);
-    EXPECT_TRUE(direct[1].first.has_value());
-    EXPECT_TRUE(direct[2].first.has_value());
+    EXPECT_NE(direct[5].messages.find("missing"), std::string::npos);
+    EXPECT_NE(direct[5].messages.find("no lump of"), std::string::npos);
+    // The missing file is told apart from the damaged one, which was read.
+    EXPECT_EQ(direct[5].made.file, file_state::not_found);
+    EXPECT_NE(direct[8].messages.find("not a usable PNG file"), std::string::npos);
+    EXPECT_EQ(direct[8].made.file, file_state::read);
+    EXPECT_FALSE(direct[8].made.lump.has_value());
+    EXPECT_TRUE(direct[1].made.lump.has_value());
+    EXPECT_TRUE(direct[2].made.lump.has_value());
 }
 
 TEST(picture_queue, a_job_out_of_turn_is_made_at_once) {
@@ -100,8 +108,8 @@ TEST(picture_queue, a_job_out_of_turn_is_made_at_once) {
     };
     std::vector<picture_job> jobs{{a, width_of}, {b, width_of}};
     picture_queue q(jobs);
-    EXPECT_EQ(q.take(jobs[1])->size(), 2u);  // not the next of the list
-    EXPECT_EQ(q.take(jobs[0])->size(), 4u);
+    EXPECT_EQ(q.take(jobs[1]).lump->size(), 2u);  // not the next of the list
+    EXPECT_EQ(q.take(jobs[0]).lump->size(), 4u);
 }
 
 // What a test's lump maker tells of its making: the job it was made for, the
@@ -159,10 +167,10 @@ TEST(picture_queue, jobs_taken_in_order_are_made_ahead_and_each_from_its_own_fil
     };
     testing::internal::CaptureStdout();
     for (auto c : cases)
-        EXPECT_EQ(q.take(jobs[static_cast<std::size_t>(c.taken)]), lump_of(c.made)) << c.taken;
+        EXPECT_EQ(q.take(jobs[static_cast<std::size_t>(c.taken)]).lump, lump_of(c.made)) << c.taken;
     // Beyond the first few, each is read and made as those before it are taken.
     for (int i = 9; i < 60; ++i)
-        EXPECT_EQ(q.take(jobs[static_cast<std::size_t>(i)]), lump_of({i, 3 + i, false})) << i;
+        EXPECT_EQ(q.take(jobs[static_cast<std::size_t>(i)]).lump, lump_of({i, 3 + i, false})) << i;
     testing::internal::GetCapturedStdout();
 }
 

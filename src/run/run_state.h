@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/options.h"
 #include "picture/fonts.h"
@@ -30,6 +31,9 @@ struct run_state {
     wad_tex owt;  // the merged texture set
     sign_fonts fonts;
     int32_t resources_not_made = 0;  // by the compiles of this run, each with its warning
+    // The patches the compiles found no file of and left to the base WAD;
+    // not yet in resources_not_made, which counts those no input holds.
+    std::vector<std::string> patches_left_to_base;
 };
 
 }  // namespace tav
