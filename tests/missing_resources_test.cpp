@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "support/control_dir.h"
+#include "support/doom_lumps.h"
 #include "support/resource_files.h"
 #include "support/run_tav.h"
+#include "support/texture_lumps.h"
 #include "support/wad_builder.h"
 
 namespace {
@@ -29,6 +31,7 @@ namespace fs = std::filesystem;
 using wadtest::contains;
 using wadtest::control_dir;
 using wadtest::not_made_line;
+using wadtest::parse_wad;
 using wadtest::read_file;
 using wadtest::write_file;
 using files = std::set<std::string>;
@@ -300,6 +303,117 @@ TEST(run_status, the_count_adds_up_both_compiles_of_a_run) {
                      not_made_line(3)}))
         << r.out;
     EXPECT_EQ(t.files(), (files{"a.res", "b.res", "a.WAD", "b.WAD", "out.WAD"}));
+}
+
+// A merge takes a patch whose picture file is missing from its other WAD:
+// it counts as not made only when neither WAD holds a lump of its name.  A
+// file that won't decode counts whatever the WADs hold, and so does a
+// missing one in a compile alone, where there is no other WAD.
+TEST(run_status, a_patch_left_to_the_base_counts_only_when_no_input_holds_it) {
+    const std::string wallpat =
+        wadtest::picture_bytes(2, 3, 1, 2, [](int x, int y) { return 40 + x + y; });
+    // WADs that hold WALLPAT: one that lists no other patch, and one that
+    // also lists NOPIC, which it lacks, so that the merge finds every name of
+    // its PNAMES defined.
+    auto holding = [&](const std::vector<std::string>& listed) {
+        return wadtest::wad_bytes({{"PNAMES", wadtest::pnames_bytes(listed)},
+                                   {"P_START", ""},
+                                   {"WALLPAT", wallpat},
+                                   {"P_END", ""}});
+    };
+    const std::string wallpat_only = holding({"WALLPAT"});
+    const std::string listing_nopic = holding({"WALLPAT", "NOPIC"});
+    const std::string not_supplied =
+        "Warning: PATCHES\\%s.BMP not supplied as .BMP, must be base resource\n";
+    auto missing = [&](const char* name) {
+        char line[128];
+        std::snprintf(line, sizeof line, not_supplied.c_str(), name);
+        return std::string(line);
+    };
+    struct {
+        const char* what;
+        const char* control;
+        std::string wad;                        // base.wad
+        std::vector<std::string> args;          // after --strict
+        std::optional<std::string> patch_file;  // PATCHES/WALLPAT.BMP
+        lines warnings;
+        int exit_code;
+        files left;
+    } cases[] = {
+        {"a patch the base holds",
+         "[TEXTURES]\nWALL 64 64\n*WALLPAT 0 0\n",
+         wallpat_only,
+         {"base.wad", "c.res", "out"},
+         std::nullopt,
+         {missing("WALLPAT")},
+         0,
+         {"base.wad", "c.res", "c.WAD", "out.WAD"}},
+        {"a patch the WAD holds that is the patch input",
+         "[TEXTURES]\nWALL 64 64\n*WALLPAT 0 0\n",
+         wallpat_only,
+         {"c.res", "base.wad", "out"},
+         std::nullopt,
+         {missing("WALLPAT")},
+         0,
+         {"base.wad", "c.res", "c.WAD", "out.WAD"}},
+        {"a [PATCHES] line's patch the base holds",
+         "[PNAMES]\nWALLPAT\n[PATCHES]\nWALLPAT\n",
+         wallpat_only,
+         {"base.wad", "c.res", "out"},
+         std::nullopt,
+         {missing("WALLPAT")},
+         0,
+         {"base.wad", "c.res", "c.WAD", "out.WAD"}},
+        {"of two patches the base holds one: the other is counted",
+         "[TEXTURES]\nWALL 64 64\n*WALLPAT 0 0\n*NOPIC 0 0\n",
+         listing_nopic,
+         {"base.wad", "c.res", "out"},
+         std::nullopt,
+         {missing("WALLPAT"), missing("NOPIC"), not_made_line(1)},
+         5,
+         {"base.wad", "c.res", "c.WAD", "out.WAD"}},
+        {"a damaged patch file is counted though the base holds the name",
+         "[TEXTURES]\nWALL 64 64\n*WALLPAT 0 0\n",
+         wallpat_only,
+         {"base.wad", "c.res", "out"},
+         "BM",
+         {"Warning: PATCHES\\WALLPAT.BMP is not a usable BMP: the file is too short\n",
+          not_made_line(1)},
+         5,
+         {"base.wad", "c.res", "c.WAD", "out.WAD", "PATCHES"}},
+        {"a compile alone has no base to give the patch",
+         "[TEXTURES]\nWALL 64 64\n*WALLPAT 0 0\n",
+         wallpat_only,
+         {"c.res"},
+         std::nullopt,
+         {missing("WALLPAT"), not_made_line(1)},
+         5,
+         {"base.wad", "c.res", "c.WAD"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wadtest::temp_dir t;
+        write_file(t / "base.wad", c.wad);
+        write_file(t / "c.res", c.control);
+        if (c.patch_file) {
+            fs::create_directories(t / "PATCHES");
+            write_file(t / "PATCHES" / "WALLPAT.BMP", *c.patch_file);
+        }
+        std::vector<std::string> args = {"--strict"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = wadtest::run_tav(t.path, args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+        EXPECT_EQ(warnings_of(r.out), c.warnings) << r.out;
+        if (c.exit_code == 5) {
+            EXPECT_TRUE(r.out.ends_with("\n\n" + c.warnings.back())) << r.out;
+        }
+        EXPECT_EQ(t.files(), c.left);
+        // The compile made no WALLPAT; the merge's output holds the base's.
+        EXPECT_EQ(wadtest::find_entry(parse_wad(read_file(t / "c.WAD")), "WALLPAT"), nullptr);
+        if (c.left.contains("out.WAD")) {
+            EXPECT_EQ(wadtest::required(parse_wad(read_file(t / "out.WAD")), "WALLPAT"), wallpat);
+        }
+    }
 }
 
 TEST(run_status, an_error_ends_the_run_with_its_own_code_and_no_count) {
