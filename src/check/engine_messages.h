@@ -46,6 +46,23 @@ inline constexpr const char* engine_missing_rotations =
 inline constexpr const char* engine_bad_cycle = "P_InitPicAnims: bad cycle from %s to %s";
 inline constexpr const char* engine_unknown_switch = "P_InitSwitchList: unknown texture %s";
 
+// A level without what the engine loads it by.
+inline const char* engine_player_start_missing(check_target t) {
+    return t == check_target::vanilla
+               ? "P_LoadThings: Player %d start missing (vanilla crashes here)"
+               : "P_SetupLevel: missing player %d start";
+}
+inline constexpr const char* engine_no_things = "P_LoadThings: no things in level";
+inline constexpr const char* engine_seg_missing_sidedef =
+    "P_LoadSegs: linedef %d for seg %d references a non-existent sidedef %d";
+inline constexpr const char* engine_seg_missing_linedef =
+    "P_LoadSegs: seg %d references a non-existent linedef %d";
+// The Boom-compatible engine's words where it mends such a linedef and goes on.
+inline constexpr const char* engine_linedef_side_out_of_range =
+    "P_LoadLineDefs: linedef %d has out-of-range sidedef number";
+inline constexpr const char* engine_unknown_sector_special =
+    "P_PlayerInSpecialSector: unknown special %i";
+
 inline constexpr const char* engine_lump_past_end = "W_LumpLength: %i >= numlumps";
 inline constexpr const char* engine_pwad_limit =
     "Error: Vanilla limit for lumps in a WAD is 4046, PWAD %s has %d";

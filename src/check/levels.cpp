@@ -1,12 +1,14 @@
 // The levels as the engine loads them: the ten lumps after each marker, the
 // textures and flats they name, the limits of the format's 16-bit numbers,
 // and the order in which a game goes through the levels.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "check/engine_messages.h"
+#include "check/standing_room.h"
 #include "check/steps.h"
 #include "common/bytes.h"
 #include "common/text.h"
@@ -41,6 +43,22 @@ enum lump_place : int32_t {
 
 // The flat that marks a sector's floor or ceiling as open to the sky.
 constexpr std::string_view sky_flat = "F_SKY1";
+
+// The thing types only DOOM II has: in a DOOM game the vanilla engine stops
+// spawning a level's things at the first of them.
+constexpr int16_t doom2_only_things[] = {64, 65, 66, 67, 68, 69, 71, 84, 88, 89};
+
+bool is_doom2_only(int16_t type) {
+    return std::find(std::begin(doom2_only_things), std::end(doom2_only_things), type) !=
+           std::end(doom2_only_things);
+}
+
+// Whether the vanilla engine stops at a sector's special when a player
+// stands in the sector: it knows 4, 5, 7, 9, 11 and 16 there, and clears
+// 1, 2, 3, 8, 10, 12, 13, 14 and 17 when it sets up their lights and doors.
+bool vanilla_stops_at_special(int16_t special) {
+    return special < 0 || special == 6 || special == 15 || special > 17;
+}
 
 // The linedef specials of a secret exit: switched, walked over, and (in Boom
 // engines) shot.
@@ -183,11 +201,6 @@ struct level_check {
                              "numbers reach in the engine (it reads the wrong ones, or crashes)",
                              name, records(l.place), l.what, limit);
         }
-        if (records(place_things) == 0)
-            report_error(c.report,
-                         c.vanilla() ? "P_LoadThings: Player 1 start missing (vanilla crashes here)"
-                                     : "P_LoadThings: no things in level",
-                         "%s: THINGS holds no thing, and no player start", name);
     }
 
     void check_blockmap() {
@@ -243,6 +256,172 @@ struct level_check {
                            static_cast<long long>(wanted), static_cast<long long>(sectors));
     }
 
+    // The engine takes each seg's sidedef from its linedef's front (side 0)
+    // or back (side 1).  The Boom-compatible engine puts sidedef 0 in place
+    // of a front that is missing, never of a back.
+    void check_segs() {
+        const char* name = level.name.c_str();
+        std::span<const unsigned char> segs = lumps[place_segs];
+        std::span<const unsigned char> lines = lumps[place_linedefs];
+        int32_t line_count = records(place_linedefs);
+        int32_t side_count = records(place_sidedefs);
+        struct seg_fault {
+            int32_t seg = -1;
+            int32_t line = 0;
+            int32_t side = 0;
+            int32_t sidedef = 0;
+            int more = 0;
+        };
+        seg_fault past_lines;
+        seg_fault missing_sides;
+        auto note = [](seg_fault& f, seg_fault found) {
+            if (f.seg < 0)
+                f = found;
+            else
+                ++f.more;
+        };
+        for (int32_t i = 0; i < records(place_segs); ++i) {
+            const unsigned char* g = segs.data() + 12 * static_cast<std::size_t>(i);
+            int32_t line = static_cast<uint16_t>(get_le16(g + 6));
+            int32_t side = get_le16(g + 8);
+            if (line >= line_count) {
+                note(past_lines, {i, line});
+                continue;
+            }
+            if (side != 0 && side != 1) continue;
+            if (side == 0 && !c.vanilla()) continue;
+            int32_t sidedef = static_cast<uint16_t>(
+                get_le16(lines.data() + 14 * static_cast<std::size_t>(line) + 10 + 2 * side));
+            if (sidedef == 0xFFFF || sidedef >= side_count)
+                note(missing_sides, {i, line, side, sidedef});
+        }
+        auto more = [](const seg_fault& f, const char* what) {
+            return f.more > 0 ? text_of("; so do %d more segs%s", f.more, what) : std::string();
+        };
+        if (past_lines.seg >= 0) {
+            std::string also = more(past_lines, "");
+            if (c.vanilla())
+                report_error(c.report, "",
+                             "%s: seg %d names linedef %d, and the level has %d%s (the engine "
+                             "reads garbage for it, and may crash)",
+                             name, past_lines.seg, past_lines.line, line_count, also.c_str());
+            else
+                report_error(c.report,
+                             text_of(engine_seg_missing_linedef, past_lines.seg, past_lines.line),
+                             "%s: seg %d names linedef %d, and the level has %d%s", name,
+                             past_lines.seg, past_lines.line, line_count, also.c_str());
+        }
+        if (missing_sides.seg >= 0) {
+            const seg_fault& f = missing_sides;
+            const char* side_name = f.side == 0 ? "front" : "back";
+            std::string what =
+                f.sidedef == 0xFFFF
+                    ? text_of("linedef %d, which has no %s sidedef", f.line, side_name)
+                    : text_of("linedef %d, whose %s is sidedef %d, and the level has %d", f.line,
+                              side_name, f.sidedef, side_count);
+            // The vanilla engine prints the number as the signed 16 bits it
+            // reads; the Boom-compatible one prints its mark of no sidedef.
+            int32_t shown = c.vanilla() ? static_cast<int16_t>(f.sidedef) : 0xFFFF;
+            report_error(c.report, text_of(engine_seg_missing_sidedef, f.line, f.seg, shown),
+                         "%s: seg %d lies on the %s of %s%s", name, f.seg, side_name, what.c_str(),
+                         more(f, " on sides without a sidedef").c_str());
+        }
+    }
+
+    // The engine spawns a player at his start, whatever its flags; in a DOOM
+    // game the vanilla engine stops spawning at the first DOOM II thing and
+    // leaves out the rest, where the Boom-compatible one leaves out only
+    // DOOM II's things.
+    void check_things() {
+        const char* name = level.name.c_str();
+        int32_t count = records(place_things);
+        const char* no_start = engine_player_start_missing(c.target);
+        if (count == 0) {
+            report_error(c.report, c.vanilla() ? text_of(no_start, 1) : engine_no_things,
+                         "%s: THINGS holds no thing, and no player start", name);
+            return;
+        }
+        std::span<const unsigned char> things = lumps[place_things];
+        int32_t first_start = -1;
+        int32_t first_doom2 = -1;
+        int16_t doom2_type = 0;
+        int doom2_things = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            int16_t type = get_le16(things.data() + 10 * static_cast<std::size_t>(i) + 6);
+            if (type == 1 && first_start < 0) first_start = i;
+            if (c.game == game_mode::doom2 || !is_doom2_only(type)) continue;
+            if (doom2_things++ == 0) {
+                first_doom2 = i;
+                doom2_type = type;
+            }
+        }
+        if (first_start < 0) {
+            report_error(c.report, text_of(no_start, 1),
+                         "%s: THINGS holds %d things, and no player 1 start", name, count);
+            return;
+        }
+        if (first_doom2 < 0) return;
+        if (!c.vanilla()) {
+            std::string more = doom2_things > 1
+                                   ? text_of(", and %d more things of DOOM II", doom2_things - 1)
+                                   : std::string();
+            report_warning(c.report,
+                           "%s: thing %d is of type %d, which only DOOM II has%s (the engine "
+                           "leaves %s out)",
+                           name, first_doom2, doom2_type, more.c_str(),
+                           doom2_things > 1 ? "them" : "it");
+        } else if (first_start > first_doom2) {
+            report_error(c.report, text_of(no_start, 1),
+                         "%s: thing %d is of type %d, which only DOOM II has, and the engine "
+                         "spawns no thing from there on: not the player 1 start, thing %d",
+                         name, first_doom2, doom2_type, first_start);
+        } else {
+            report_warning(c.report,
+                           "%s: thing %d is of type %d, which only DOOM II has (the engine "
+                           "stops spawning there: it leaves out that thing and the %d after it)",
+                           name, first_doom2, doom2_type, count - first_doom2 - 1);
+        }
+    }
+
+    // Once a level for each special at which the vanilla engine stops, where
+    // a player can stand in a sector of it.
+    void check_sector_specials() {
+        if (!c.vanilla()) return;  // a Boom-compatible engine leaves what it knows not alone
+        std::span<const unsigned char> sectors = lumps[place_sectors];
+        struct special_use {
+            int16_t special;
+            int32_t first = -1;  // the first sector of it where a player can stand
+            int more = 0;
+        };
+        std::vector<special_use> uses;
+        level_map map{lumps[place_things], lumps[place_linedefs], lumps[place_sidedefs],
+                      lumps[place_vertexes], sectors};
+        std::vector<bool> movable;
+        for (int32_t i = 0; i < records(place_sectors); ++i) {
+            int16_t special = get_le16(sectors.data() + 26 * static_cast<std::size_t>(i) + 22);
+            if (!vanilla_stops_at_special(special)) continue;
+            auto use = std::find_if(uses.begin(), uses.end(),
+                                    [&](const special_use& u) { return u.special == special; });
+            if (use == uses.end()) use = uses.insert(uses.end(), {special});
+            if (use->first >= 0) {
+                ++use->more;
+                continue;
+            }
+            if (movable.empty()) movable = movable_sectors(map);
+            if (player_can_stand_in(map, i, movable)) use->first = i;
+        }
+        for (const special_use& u : uses) {
+            if (u.first < 0) continue;
+            std::string more = u.more > 0 ? text_of(" and %d more sectors", u.more) : std::string();
+            std::string engine = text_of(engine_unknown_sector_special, u.special);
+            report_error(c.report, "",
+                         "%s: sector %d%s %s special %d (the engine stops when a player stands "
+                         "in that sector: %s)",
+                         level.name.c_str(), u.first, more.c_str(), u.more > 0 ? "have" : "has",
+                         u.special, engine.c_str());
+        }
+    }
+
     // What the Boom-compatible engine reads in each sidedef's names: the
     // linedef specials 242 and 260 make some of them colour maps or
     // translucency tables.
@@ -251,6 +430,32 @@ struct level_check {
         bool solid_middle = false;       // the middle of a one-sided line
         bool solid_upper_lower = false;  // the upper and lower of a two-sided line
     };
+
+    // The Boom-compatible engine mends such a linedef: a front it lacks
+    // becomes sidedef 0, a back it lacks none.
+    void report_side_past_end(int32_t line, int32_t side, bool is_front, std::size_t sides) {
+        const char* name = level.name.c_str();
+        auto count = static_cast<unsigned long>(sides);
+        if (c.vanilla()) {
+            report_error(c.report, "",
+                         "%s: linedef %d names sidedef %d, and the level has %lu (the engine "
+                         "reads garbage)",
+                         name, line, side, count);
+            return;
+        }
+        const char* mend = is_front ? "takes sidedef 0 in its place" : "leaves the line no back";
+        if (side == 0xFFFF) {
+            report_warning(c.report,
+                           "%s: linedef %d has no front sidedef, and a back (the engine %s)", name,
+                           line, mend);
+            return;
+        }
+        std::string said = text_of(engine_linedef_side_out_of_range, line);
+        report_warning(c.report,
+                       "%s: linedef %d names sidedef %d, and the level has %lu (the engine says "
+                       "\"%s\", and %s)",
+                       name, line, side, count, said.c_str(), mend);
+    }
 
     std::vector<side_use> side_uses() {
         std::vector<side_use> uses(static_cast<std::size_t>(records(place_sidedefs)));
@@ -266,11 +471,7 @@ struct level_check {
             for (int32_t side : {front, back}) {
                 if (side == 0xFFFF && one_sided) continue;
                 if (side >= static_cast<int32_t>(uses.size())) {
-                    report_error(c.report, "",
-                                 "%s: linedef %d names sidedef %d, and the level has %lu (the "
-                                 "engine reads garbage)",
-                                 level.name.c_str(), i, side,
-                                 static_cast<unsigned long>(uses.size()));
+                    report_side_past_end(i, side, side == front, uses.size());
                     continue;
                 }
                 side_use& u = uses[static_cast<std::size_t>(side)];
@@ -425,10 +626,13 @@ struct level_check {
         if (!read_lumps()) return;
         check_records();
         std::vector<side_use> uses = side_uses();
+        check_segs();
+        check_things();
         if (c.textures_complete) check_sidedefs(uses);
         if (c.flat_namespace) check_sectors();
         check_blockmap();
         check_reject();
+        check_sector_specials();
     }
 };
 
