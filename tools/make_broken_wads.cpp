@@ -149,6 +149,49 @@ std::string animated_record(const std::string& start, const std::string& end) {
     return r;
 }
 
+// The first thing of `type` in a level's THINGS: its byte offset.
+std::size_t first_thing_of(const std::string& things, int16_t type) {
+    for (std::size_t at = 0; at + 10 <= things.size(); at += 10)
+        if (get16(things, at + 6) == type) return at;
+    throw std::runtime_error("the level has no thing of type " + std::to_string(type));
+}
+
+// The sector in which a level's player 1 start stands, by the level's nodes
+// as the engine finds it.
+int16_t player_start_sector(lumps& l, const std::string& level) {
+    const std::string& things = level_lump(l, level, "THINGS");
+    std::size_t start = first_thing_of(things, 1);
+    int32_t x = get16(things, start);
+    int32_t y = get16(things, start + 2);
+    const std::string& nodes = level_lump(l, level, "NODES");
+    auto child = static_cast<uint16_t>(nodes.size() / 28 - 1);
+    while (!(child & 0x8000)) {
+        std::size_t at = 28 * static_cast<std::size_t>(child);
+        int32_t nx = get16(nodes, at), ny = get16(nodes, at + 2);
+        int32_t dx = get16(nodes, at + 4), dy = get16(nodes, at + 6);
+        bool back = static_cast<int64_t>(x - nx) * dy < static_cast<int64_t>(y - ny) * dx;
+        child = static_cast<uint16_t>(get16(nodes, at + 24 + (back ? 2 : 0)));
+    }
+    const std::string& subsectors = level_lump(l, level, "SSECTORS");
+    int16_t seg = get16(subsectors, 4 * static_cast<std::size_t>(child & 0x7FFF) + 2);
+    const std::string& segs = level_lump(l, level, "SEGS");
+    std::size_t seg_at = 12 * static_cast<std::size_t>(seg);
+    auto line = static_cast<std::size_t>(static_cast<uint16_t>(get16(segs, seg_at + 6)));
+    int16_t side = get16(level_lump(l, level, "LINEDEFS"),
+                         14 * line + 10 + 2 * static_cast<std::size_t>(get16(segs, seg_at + 8)));
+    return get16(level_lump(l, level, "SIDEDEFS"), 30 * static_cast<std::size_t>(side) + 28);
+}
+
+// Puts a thing of `type` into a level's THINGS at record `at`, where the
+// player 1 start stands.
+void insert_thing_at_start(lumps& l, const std::string& level, std::size_t at, int16_t type) {
+    std::string& things = level_lump(l, level, "THINGS");
+    std::string thing = things.substr(first_thing_of(things, 1), 10);
+    set16_at(thing, 6, type);
+    set16_at(thing, 8, 7);  // every skill
+    things.insert(10 * at, thing);
+}
+
 struct broken_case {
     const char* name;
     const char* iwad;  // freedoom1 or freedoom2
@@ -439,6 +482,58 @@ const broken_case cases[] = {
               {"ANIMATED", animated_record("TAVW8", "TAVW11") + std::string(1, '\xff')}};
      },
      true},
+    {"no_player_start", "freedoom2", "MAP01's player 1 start removed",
+     [](lumps& l) {
+         std::string& things = level_lump(l, "MAP01", "THINGS");
+         things.erase(first_thing_of(things, 1), 10);
+     }},
+    {"seg_missing_side", "freedoom2",
+     "MAP01: the first seg on a one-sided linedef set to its linedef's back, which it lacks",
+     [](lumps& l) {
+         const std::string& lines = level_lump(l, "MAP01", "LINEDEFS");
+         std::string& segs = level_lump(l, "MAP01", "SEGS");
+         for (std::size_t at = 0; at + 12 <= segs.size(); at += 12) {
+             auto line = static_cast<std::size_t>(static_cast<uint16_t>(get16(segs, at + 6)));
+             if (get16(lines, 14 * line + 12) == -1) {
+                 set16_at(segs, at + 8, 1);
+                 return;
+             }
+         }
+         throw std::runtime_error("MAP01 has no seg on a one-sided linedef");
+     }},
+    {"seg_past_linedefs", "freedoom2", "MAP01: seg 0 names the linedef one past the last",
+     [](lumps& l) {
+         auto lines = static_cast<int16_t>(level_lump(l, "MAP01", "LINEDEFS").size() / 14);
+         set16_at(level_lump(l, "MAP01", "SEGS"), 6, lines);
+     }},
+    {"seg_side_past_sidedefs", "freedoom2",
+     "MAP01: the back of the first two-sided linedef set to the sidedef one past the last",
+     [](lumps& l) {
+         auto sides = static_cast<int16_t>(level_lump(l, "MAP01", "SIDEDEFS").size() / 30);
+         std::string& lines = level_lump(l, "MAP01", "LINEDEFS");
+         for (std::size_t at = 0; at + 14 <= lines.size(); at += 14)
+             if (get16(lines, at + 12) != -1) {
+                 set16_at(lines, at + 12, sides);
+                 return;
+             }
+         throw std::runtime_error("MAP01 has no two-sided linedef");
+     }},
+    {"unknown_sector_special", "freedoom2",
+     "MAP01: the sector of the player 1 start given special 99",
+     [](lumps& l) {
+         int16_t sector = player_start_sector(l, "MAP01");
+         set16_at(level_lump(l, "MAP01", "SECTORS"), 26 * static_cast<std::size_t>(sector) + 22,
+                  99);
+     }},
+    {"doom2_monster_first", "freedoom1",
+     "E1M1: a chaingunner, a DOOM II monster, as the first thing, before the player 1 start",
+     [](lumps& l) { insert_thing_at_start(l, "E1M1", 0, 65); }},
+    {"doom2_monster_after_start", "freedoom1",
+     "E1M1: a chaingunner, a DOOM II monster, right after the player 1 start",
+     [](lumps& l) {
+         std::size_t start = first_thing_of(level_lump(l, "E1M1", "THINGS"), 1) / 10;
+         insert_thing_at_start(l, "E1M1", start + 1, 65);
+     }},
     {"missing_level", "freedoom1", "E1M2 and its lumps removed",
      [](lumps& l) {
          auto at = static_cast<std::ptrdiff_t>(index_of(l, "E1M2"));
