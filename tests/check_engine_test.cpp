@@ -109,6 +109,26 @@ const engine_case cases[] = {
      "W_GetNumForName: STMBARL not found!", true},
     {"other_game_sprite", "freedoom2", false, 0, 1, "Error: lump IMPXA1 is a sprite of Heretic",
      "You are trying to use a Heretic IWAD file", true},
+    {"no_player_start", "freedoom2", false, 0, 1,
+     "Error: MAP01: THINGS holds 161 things, and no player 1 start",
+     "P_LoadThings: Player 1 start missing", true},
+    {"seg_missing_side", "freedoom2", false, 0, 1,
+     "Error: MAP01: seg 8 lies on the back of linedef 269",
+     "P_LoadSegs: linedef 269 for seg 8 references a non-existent sidedef -1", true},
+    {"seg_side_past_sidedefs", "freedoom2", false, 0, 1,
+     "Error: MAP01: seg 1244 lies on the back of linedef 5",
+     "P_LoadSegs: linedef 5 for seg 1244 references a non-existent sidedef 1666", true},
+    {"missing_sidedef", "freedoom2", false, 0, 1,
+     "Error: MAP01: seg 635 lies on the front of linedef 0",
+     "P_LoadSegs: linedef 0 for seg 635 references a non-existent sidedef 30000", true},
+    // The player starts in that sector.
+    {"unknown_sector_special", "freedoom2", false, 0, 1, "Error: MAP01: sector 0 has special 99",
+     "P_PlayerInSpecialSector: unknown special 99", true},
+    // The engine spawns no thing from the chaingunner on, its start neither.
+    {"doom2_monster_first", "freedoom1", false, 1, 1, "Error: E1M1: thing 0 is of type 65",
+     "P_LoadThings: Player 1 start missing", true},
+    {"doom2_monster_after_start", "freedoom1", false, 1, 1,
+     "Warning: E1M1: thing 158 is of type 65", "", false},
 
     {"patch_removed", "freedoom2", true, 0, 1,
      "Error: texture ASHWALL2: its patch RW22_1 is in no lump", "R_InitTextures: 1 errors", true},
@@ -163,6 +183,24 @@ const engine_case cases[] = {
     {"no_sprite_namespace", "freedoom2", true, 0, 1, "Error: no sprite namespace",
      "R_ProjectSprite: Missing spriteframes ", true, false, false},
     {"texture_over_64k", "freedoom2", true, 0, 1, nullptr, "", false},
+    {"no_player_start", "freedoom2", true, 0, 1,
+     "Error: MAP01: THINGS holds 161 things, and no player 1 start",
+     "P_SetupLevel: missing player 1 start", true},
+    {"seg_missing_side", "freedoom2", true, 0, 1,
+     "Error: MAP01: seg 8 lies on the back of linedef 269",
+     "P_LoadSegs: linedef 269 for seg 8 references a non-existent sidedef 65535", true},
+    {"seg_past_linedefs", "freedoom2", true, 0, 1, "Error: MAP01: seg 0 names linedef 1069",
+     "P_LoadSegs: seg 0 references a non-existent linedef 1069", true},
+    {"seg_side_past_sidedefs", "freedoom2", true, 0, 1,
+     "Error: MAP01: seg 1244 lies on the back of linedef 5",
+     "P_LoadSegs: linedef 5 for seg 1244 references a non-existent sidedef 65535", true},
+    // The engine gives the linedef sidedef 0 for its front, and plays on.
+    {"missing_sidedef", "freedoom2", true, 0, 1, "Warning: MAP01: linedef 0 names sidedef 30000",
+     "P_LoadLineDefs: linedef 0 has out-of-range sidedef number", false},
+    {"unknown_sector_special", "freedoom2", true, 0, 1, nullptr, "", false},
+    {"doom2_monster_first", "freedoom1", true, 1, 1,
+     "Warning: E1M1: thing 0 is of type 65, which only DOOM II has (the engine leaves it out)", "",
+     false},
 };
 
 // The line of `text` that begins with `start`, or empty text.
@@ -268,8 +306,12 @@ TEST_P(check_engine, the_engine_does_what_the_check_says) {
                 said = text.substr(at, text.find('\n', at) - at);
     ASSERT_FALSE(said.empty()) << c.engine_says << "\n" << engine_text;
     if (c.stops && c.quoted) {
-        EXPECT_TRUE(contains(check.out, "(the engine stops: " + said + ")\n")) << said << "\n"
-                                                                               << check_text;
+        // A sector's special stops the engine only where a player stands.
+        EXPECT_TRUE(contains(check.out, "(the engine stops: " + said + ")\n") ||
+                    contains(check.out, "(the engine stops when a player stands in that sector: " +
+                                            said + ")\n"))
+            << said << "\n"
+            << check_text;
     } else if (!c.stops) {
         EXPECT_TRUE(contains(check.out, said)) << said << "\n" << check_text;
     }

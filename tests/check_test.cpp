@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/doom_lumps.h"
 #include "support/run_process.h"
 #include "support/run_tav.h"
 #include "support/temp_dir.h"
@@ -358,7 +359,59 @@ const fault_case fault_cases[] = {
     {"missing_sidedef",
      "/R",
      {"Error: MAP01: linedef 0 names sidedef 30000, and the level has 1666 (the engine reads "
-      "garbage)"}},
+      "garbage)",
+      "Error: MAP01: seg 635 lies on the front of linedef 0, whose front is sidedef 30000, and the "
+      "level has 1666 (the engine stops: P_LoadSegs: linedef 0 for seg 635 references a "
+      "non-existent sidedef 30000)"}},
+    {"missing_sidedef",
+     "/R:boom",
+     {"Warning: MAP01: linedef 0 names sidedef 30000, and the level has 1666 (the engine says "
+      "\"P_LoadLineDefs: linedef 0 has out-of-range sidedef number\", and takes sidedef 0 in its "
+      "place)"}},
+    {"seg_side_past_sidedefs",
+     "/R",
+     {"Error: MAP01: linedef 5 names sidedef 1666, and the level has 1666 (the engine reads "
+      "garbage)",
+      "Error: MAP01: seg 1244 lies on the back of linedef 5, whose back is sidedef 1666, and the "
+      "level has 1666 (the engine stops: P_LoadSegs: linedef 5 for seg 1244 references a "
+      "non-existent sidedef 1666)"}},
+    {"seg_side_past_sidedefs",
+     "/R:boom",
+     {"Warning: MAP01: linedef 5 names sidedef 1666, and the level has 1666 (the engine says "
+      "\"P_LoadLineDefs: linedef 5 has out-of-range sidedef number\", and leaves the line no "
+      "back)",
+      "Error: MAP01: seg 1244 lies on the back of linedef 5, whose back is sidedef 1666, and the "
+      "level has 1666 (the engine stops: P_LoadSegs: linedef 5 for seg 1244 references a "
+      "non-existent sidedef 65535)"}},
+    {"seg_missing_side",
+     "/R",
+     {"Error: MAP01: seg 8 lies on the back of linedef 269, which has no back sidedef (the engine "
+      "stops: P_LoadSegs: linedef 269 for seg 8 references a non-existent sidedef -1)"}},
+    {"seg_missing_side",
+     "/R:boom",
+     {"Error: MAP01: seg 8 lies on the back of linedef 269, which has no back sidedef (the engine "
+      "stops: P_LoadSegs: linedef 269 for seg 8 references a non-existent sidedef 65535)"}},
+    {"seg_past_linedefs",
+     "/R",
+     {"Error: MAP01: seg 0 names linedef 1069, and the level has 1069 (the engine reads garbage "
+      "for it, and may crash)"}},
+    {"seg_past_linedefs",
+     "/R:boom",
+     {"Error: MAP01: seg 0 names linedef 1069, and the level has 1069 (the engine stops: "
+      "P_LoadSegs: seg 0 references a non-existent linedef 1069)"}},
+    {"no_player_start",
+     "/R",
+     {"Error: MAP01: THINGS holds 161 things, and no player 1 start (the engine stops: "
+      "P_LoadThings: Player 1 start missing (vanilla crashes here))"}},
+    {"no_player_start",
+     "/R:boom",
+     {"Error: MAP01: THINGS holds 161 things, and no player 1 start (the engine stops: "
+      "P_SetupLevel: missing player 1 start)"}},
+    {"unknown_sector_special",
+     "/R",
+     {"Error: MAP01: sector 0 has special 99 (the engine stops when a player stands in that "
+      "sector: P_PlayerInSpecialSector: unknown special 99)"}},
+    {"unknown_sector_special", "/R:boom", {}},
     {"pnames_short",
      "/R",
      {"Error: PNAMES claims 1005 names, and holds 995 (the engine reads past its end)"}},
@@ -615,5 +668,321 @@ TEST(check_run, the_usage_names_the_check) {
                          "gives exit code 4\n"))
         << r.out;
 }
+
+}  // namespace
+
+namespace {
+
+using namespace wadtest;
+
+// The lumps of a level, by their places after the marker.
+constexpr std::size_t things = 1, linedefs = 2, sidedefs = 3, vertexes = 4, segs = 5, ssectors = 6,
+                      sectors = 8;
+
+void set16(std::string& data, std::size_t at, int16_t v) {
+    std::string b;
+    put16(b, v);
+    data.replace(at, 2, b);
+}
+
+constexpr map_thing player_1_start{128, 128, 0, 1};
+
+// A level of two rooms of room_level 512 units apart, sectors 0 and 1, with
+// `first_things` in the first.
+std::vector<lump> two_room_level(const std::string& name,
+                                 const std::vector<map_thing>& first_things) {
+    std::vector<lump> level = room_level(name, 256, "STARTAN3", "FLOOR0_1", first_things);
+    std::vector<lump> second = room_level(name, 256, "STARTAN3", "FLOOR0_1", {});
+    // Each room has 4 vertices, linedefs, sidedefs and segs.
+    auto move_on = [](std::string& data, std::size_t record, std::size_t at, int16_t by) {
+        for (std::size_t r = 0; r + record <= data.size(); r += record)
+            set16(data, r + at, static_cast<int16_t>(get16(data, r + at) + by));
+    };
+    move_on(second[vertexes].data, 4, 0, 512);  // x
+    for (std::size_t at : {0u, 2u, 10u}) move_on(second[linedefs].data, 14, at, 4);
+    move_on(second[sidedefs].data, 30, 28, 1);
+    for (std::size_t at : {0u, 2u, 6u}) move_on(second[segs].data, 12, at, 4);
+    move_on(second[ssectors].data, 4, 2, 4);  // the first seg
+    for (std::size_t place : {vertexes, linedefs, sidedefs, segs, ssectors, sectors})
+        level[place].data += second[place].data;
+    return level;
+}
+
+// A level of small WADs of the test's own, alone in its WAD, changed by
+// `change`, and the findings of the check about it.
+struct level_case {
+    const char* what;
+    const char* option;
+    const char* level;  // MAP01 for DOOM II, E1M1 for DOOM
+    std::vector<map_thing> level_things;
+    void (*change)(std::vector<lump>&);
+    std::vector<std::string> found;
+};
+
+void PrintTo(const level_case& c, std::ostream* os) {
+    *os << c.what << " " << c.option;
+}
+
+void no_change(std::vector<lump>&) {}
+
+void seg_0_on_the_back(std::vector<lump>& l) {
+    set16(l[segs].data, 8, 1);
+}
+
+void seg_0_on_linedef_4(std::vector<lump>& l) {
+    set16(l[segs].data, 6, 4);
+}
+
+void sector_0_special(std::vector<lump>& l, int16_t special) {
+    set16(l[sectors].data, 22, special);
+}
+
+const map_thing imp{64, 64, 0, 3001};
+const map_thing chaingunner{64, 192, 0, 65};
+const map_thing spider_demon{192, 192, 0, 7};
+
+const level_case level_cases[] = {
+    {"a room with its start", "/R", "MAP01", {player_1_start}, no_change, {}},
+    {"a room with its start", "/R:boom", "MAP01", {player_1_start}, no_change, {}},
+    {"a room with its start", "/R", "E1M1", {player_1_start, imp}, no_change, {}},
+    {"no player 1 start",
+     "/R",
+     "MAP01",
+     {{128, 128, 0, 2}, imp},
+     no_change,
+     {"Error: MAP01: THINGS holds 2 things, and no player 1 start (the engine stops: "
+      "P_LoadThings: Player 1 start missing (vanilla crashes here))"}},
+    {"no player 1 start",
+     "/R:boom",
+     "MAP01",
+     {{128, 128, 0, 2}, imp},
+     no_change,
+     {"Error: MAP01: THINGS holds 2 things, and no player 1 start (the engine stops: "
+      "P_SetupLevel: missing player 1 start)"}},
+    // The engine spawns the player at his start whatever its flags.
+    {"a start of no skill, for multiplayer only",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) { set16(l[things].data, 8, 16); },
+     {}},
+    {"no thing",
+     "/R",
+     "MAP01",
+     {},
+     no_change,
+     {"Error: MAP01: THINGS holds no thing, and no player start (the engine stops: "
+      "P_LoadThings: Player 1 start missing (vanilla crashes here))"}},
+    {"a seg on the back of a one-sided linedef",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     seg_0_on_the_back,
+     {"Error: MAP01: seg 0 lies on the back of linedef 0, which has no back sidedef (the engine "
+      "stops: P_LoadSegs: linedef 0 for seg 0 references a non-existent sidedef -1)"}},
+    {"a seg on the back of a one-sided linedef",
+     "/R:boom",
+     "MAP01",
+     {player_1_start},
+     seg_0_on_the_back,
+     {"Error: MAP01: seg 0 lies on the back of linedef 0, which has no back sidedef (the engine "
+      "stops: P_LoadSegs: linedef 0 for seg 0 references a non-existent sidedef 65535)"}},
+    {"three segs on the backs of one-sided linedefs",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) {
+         for (std::size_t seg : {1u, 2u, 3u}) set16(l[segs].data, 12 * seg + 8, 1);
+     },
+     {"Error: MAP01: seg 1 lies on the back of linedef 1, which has no back sidedef; 2 more segs "
+      "lie on sides without a sidedef (the engine stops: P_LoadSegs: linedef 1 for seg 1 "
+      "references a non-existent sidedef -1)"}},
+    {"a seg past the linedefs",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     seg_0_on_linedef_4,
+     {"Error: MAP01: seg 0 names linedef 4, and the level has 4 (the engine reads garbage for it, "
+      "and may crash)"}},
+    {"a seg past the linedefs",
+     "/R:boom",
+     "MAP01",
+     {player_1_start},
+     seg_0_on_linedef_4,
+     {"Error: MAP01: seg 0 names linedef 4, and the level has 4 (the engine stops: P_LoadSegs: "
+      "seg 0 references a non-existent linedef 4)"}},
+    {"two segs past the linedefs",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) {
+         set16(l[segs].data, 6, 4);
+         set16(l[segs].data, 12 + 6, -1);
+     },
+     {"Error: MAP01: seg 0 names linedef 4, and the level has 4; 1 more seg names a linedef past "
+      "them (the engine reads garbage for it, and may crash)"}},
+    // The vanilla engine reads the number as signed.
+    {"a linedef whose front is past the sidedefs",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) { set16(l[linedefs].data, 14 * 2 + 10, -25536); },
+     {"Error: MAP01: linedef 2 names sidedef 40000, and the level has 4 (the engine reads "
+      "garbage)",
+      "Error: MAP01: seg 2 lies on the front of linedef 2, whose front is sidedef 40000, and the "
+      "level has 4 (the engine stops: P_LoadSegs: linedef 2 for seg 2 references a non-existent "
+      "sidedef -25536)"}},
+    // The Boom-compatible engine gives the line sidedef 0.
+    {"a linedef whose front is past the sidedefs",
+     "/R:boom",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) { set16(l[linedefs].data, 14 * 2 + 10, 4); },
+     {"Warning: MAP01: linedef 2 names sidedef 4, and the level has 4 (the engine says "
+      "\"P_LoadLineDefs: linedef 2 has out-of-range sidedef number\", and takes sidedef 0 in its "
+      "place)"}},
+    {"a sector of special 99",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) { sector_0_special(l, 99); },
+     {"Error: MAP01: sector 0 has special 99 (the engine stops when a player stands in that "
+      "sector: P_PlayerInSpecialSector: unknown special 99)"}},
+    {"a sector of special 99",
+     "/R:boom",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) { sector_0_special(l, 99); },
+     {}},
+    {"a sector of special 6",
+     "/R",
+     "E1M1",
+     {player_1_start},
+     [](std::vector<lump>& l) { sector_0_special(l, 6); },
+     {"Error: E1M1: sector 0 has special 6 (the engine stops when a player stands in that "
+      "sector: P_PlayerInSpecialSector: unknown special 6)"}},
+    // A Boom generalized special: damage and a secret.
+    {"a sector of special 192",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) { sector_0_special(l, 192); },
+     {"Error: MAP01: sector 0 has special 192 (the engine stops when a player stands in that "
+      "sector: P_PlayerInSpecialSector: unknown special 192)"}},
+    // Known under the player, or cleared when the level is set up.
+    {"sectors of special 17 and 9",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) {
+         l = two_room_level("MAP01", {player_1_start});
+         set16(l[sectors].data, 22, 17);
+         set16(l[sectors].data, 26 + 22, 9);
+     },
+     {}},
+    {"two sectors of special 99",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) {
+         l = two_room_level("MAP01", {player_1_start});
+         set16(l[sectors].data, 22, 99);
+         set16(l[sectors].data, 26 + 22, 99);
+     },
+     {"Error: MAP01: sector 0 and 1 more sector have special 99 (the engine stops when a player "
+      "stands in that sector: P_PlayerInSpecialSector: unknown special 99)"}},
+    {"sectors of specials 99 and 15",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) {
+         l = two_room_level("MAP01", {player_1_start});
+         set16(l[sectors].data, 22, 99);
+         set16(l[sectors].data, 26 + 22, 15);
+     },
+     {"Error: MAP01: sector 0 has special 99 (the engine stops when a player stands in that "
+      "sector: P_PlayerInSpecialSector: unknown special 99)",
+      "Error: MAP01: sector 1 has special 15 (the engine stops when a player stands in that "
+      "sector: P_PlayerInSpecialSector: unknown special 15)"}},
+    // A sector no wider than half the player, closed by walls: he can't
+    // stand in it.
+    {"a narrow sector of special 99",
+     "/R",
+     "MAP01",
+     {player_1_start},
+     [](std::vector<lump>& l) {
+         l = two_room_level("MAP01", {player_1_start});
+         std::string& v = l[vertexes].data;
+         for (std::size_t at = 16; at < 32; at += 4)
+             if (get16(v, at) == 512 + 256) set16(v, at, 512 + 16);
+         set16(l[sectors].data, 26 + 22, 99);
+     },
+     {}},
+    {"a DOOM II monster after the start",
+     "/R",
+     "E1M1",
+     {player_1_start, chaingunner, imp, spider_demon},
+     no_change,
+     {"Warning: E1M1: thing 1 is of type 65, which only DOOM II has (the engine stops spawning "
+      "there: it leaves out that thing and the 2 after it)"}},
+    {"DOOM II monsters after the start",
+     "/R:boom",
+     "E1M1",
+     {player_1_start, chaingunner, imp, {64, 64, 0, 84}},
+     no_change,
+     {"Warning: E1M1: thing 1 is of type 65, which only DOOM II has; so is 1 more thing (the "
+      "engine leaves them out)"}},
+    {"a DOOM II monster before the start",
+     "/R",
+     "E1M1",
+     {imp, chaingunner, player_1_start},
+     no_change,
+     {"Error: E1M1: thing 1 is of type 65, which only DOOM II has, and the engine spawns no "
+      "thing from there on: not the player 1 start, thing 2 (the engine stops: P_LoadThings: "
+      "Player 1 start missing (vanilla crashes here))"}},
+    {"a DOOM II monster before the start",
+     "/R:boom",
+     "E1M1",
+     {imp, chaingunner, player_1_start},
+     no_change,
+     {"Warning: E1M1: thing 1 is of type 65, which only DOOM II has (the engine leaves it out)"}},
+    {"a DOOM II monster in DOOM II",
+     "/R",
+     "MAP01",
+     {imp, chaingunner, player_1_start},
+     no_change,
+     {}},
+};
+
+class check_level : public testing::TestWithParam<level_case> {};
+
+TEST_P(check_level, finds_what_stops_the_engine_in_a_level) {
+    const level_case& c = GetParam();
+    temp_dir dir;
+    std::vector<lump> level = room_level(c.level, 256, "STARTAN3", "FLOOR0_1", c.level_things);
+    c.change(level);
+    write_file(dir / "level.wad", wad_bytes(level, "IWAD"));
+    tav_run r = run_tav(dir.path, {c.option, "level.wad"});
+    std::vector<std::string> found;
+    for (const std::string& f : findings(r.out))
+        if (f.starts_with("Error: " + std::string(c.level) + ": ") ||
+            f.starts_with("Warning: " + std::string(c.level) + ": "))
+            found.push_back(f);
+    EXPECT_EQ(found, c.found) << r.out;
+    // Without textures and flats the check fails whatever the level holds.
+    EXPECT_EQ(r.exit_code, 4) << r.out;
+    expect_summary_last(r);
+    EXPECT_EQ(dir.files(), std::set<std::string>{"level.wad"});
+}
+
+INSTANTIATE_TEST_SUITE_P(small_wads, check_level, testing::ValuesIn(level_cases),
+                         [](const testing::TestParamInfo<level_case>& c) {
+                             std::string name =
+                                 std::string(c.param.what) + "_" + c.param.level +
+                                 (std::string(c.param.option) == "/R" ? "" : "_boom");
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 }  // namespace
