@@ -280,7 +280,10 @@ struct level_check {
             else
                 ++f.more;
         };
-        for (int32_t i = 0; i < records(place_segs); ++i) {
+        // The Boom-compatible engine reads only the backs.
+        int32_t first_side = c.vanilla() ? 0 : 1;
+        int32_t seg_count = records(place_segs);
+        for (int32_t i = 0; i < seg_count; ++i) {
             const unsigned char* g = segs.data() + 12 * static_cast<std::size_t>(i);
             int32_t line = static_cast<uint16_t>(get_le16(g + 6));
             int32_t side = get_le16(g + 8);
@@ -288,18 +291,22 @@ struct level_check {
                 note(past_lines, {i, line});
                 continue;
             }
-            if (side != 0 && side != 1) continue;
-            if (side == 0 && !c.vanilla()) continue;
+            if (side < first_side || side > 1) continue;
             int32_t sidedef = static_cast<uint16_t>(
                 get_le16(lines.data() + 14 * static_cast<std::size_t>(line) + 10 + 2 * side));
             if (sidedef == 0xFFFF || sidedef >= side_count)
                 note(missing_sides, {i, line, side, sidedef});
         }
-        auto more = [](const seg_fault& f, const char* what) {
-            return f.more > 0 ? text_of("; so do %d more segs%s", f.more, what) : std::string();
+        // "; 1 more seg names a linedef past them", with `one` and `many` the
+        // verb and what follows for one seg and for more.
+        auto more = [](const seg_fault& f, const char* one, const char* many) {
+            if (f.more == 0) return std::string();
+            return f.more == 1 ? text_of("; 1 more seg %s", one)
+                               : text_of("; %d more segs %s", f.more, many);
         };
         if (past_lines.seg >= 0) {
-            std::string also = more(past_lines, "");
+            std::string also =
+                more(past_lines, "names a linedef past them", "name linedefs past them");
             if (c.vanilla())
                 report_error(c.report, "",
                              "%s: seg %d names linedef %d, and the level has %d%s (the engine "
@@ -322,9 +329,11 @@ struct level_check {
             // The vanilla engine prints the number as the signed 16 bits it
             // reads; the Boom-compatible one prints its mark of no sidedef.
             int32_t shown = c.vanilla() ? static_cast<int16_t>(f.sidedef) : 0xFFFF;
-            report_error(c.report, text_of(engine_seg_missing_sidedef, f.line, f.seg, shown),
-                         "%s: seg %d lies on the %s of %s%s", name, f.seg, side_name, what.c_str(),
-                         more(f, " on sides without a sidedef").c_str());
+            report_error(
+                c.report, text_of(engine_seg_missing_sidedef, f.line, f.seg, shown),
+                "%s: seg %d lies on the %s of %s%s", name, f.seg, side_name, what.c_str(),
+                more(f, "lies on a side without a sidedef", "lie on sides without a sidedef")
+                    .c_str());
         }
     }
 
@@ -362,9 +371,10 @@ struct level_check {
         }
         if (first_doom2 < 0) return;
         if (!c.vanilla()) {
-            std::string more = doom2_things > 1
-                                   ? text_of(", and %d more things of DOOM II", doom2_things - 1)
-                                   : std::string();
+            int others = doom2_things - 1;
+            std::string more = others == 0   ? std::string()
+                               : others == 1 ? std::string("; so is 1 more thing")
+                                             : text_of("; so are %d more things", others);
             report_warning(c.report,
                            "%s: thing %d is of type %d, which only DOOM II has%s (the engine "
                            "leaves %s out)",
@@ -412,7 +422,9 @@ struct level_check {
         }
         for (const special_use& u : uses) {
             if (u.first < 0) continue;
-            std::string more = u.more > 0 ? text_of(" and %d more sectors", u.more) : std::string();
+            std::string more = u.more == 0   ? std::string()
+                               : u.more == 1 ? std::string(" and 1 more sector")
+                                             : text_of(" and %d more sectors", u.more);
             std::string engine = text_of(engine_unknown_sector_special, u.special);
             report_error(c.report, "",
                          "%s: sector %d%s %s special %d (the engine stops when a player stands "
