@@ -1,7 +1,8 @@
 // The flats as the engine finds them at start-up.
+#include <optional>
 #include <string>
 
-#include "check/engine_messages.h"
+#include "check/marker_range.h"
 #include "check/steps.h"
 
 namespace tav {
@@ -42,15 +43,9 @@ void check_flats(check_context& c) {
                            "draws its placeholder flat for every flat)");
         return;
     }
-    // The vanilla engine's flats are the entries between the last F_START
-    // and the last F_END.
-    int32_t start = find_last(c.wad.last_of_name, "F_START");
-    int32_t end = find_last(c.wad.last_of_name, "F_END");
-    for (const char* marker : {"F_START", "F_END"})
-        if (find_last(c.wad.last_of_name, marker) < 0)
-            report_error(c.report, text_of(engine_lump_missing(c.target), marker),
-                         "no flat namespace: lump %s is missing", marker);
-    if (start < 0 || end < 0) return;
+    std::optional<marker_range> markers = vanilla_marker_range(c, 'F', "flat");
+    if (!markers) return;
+    auto [start, end] = *markers;
     if (end < start) {
         report_error(c.report, "",
                      "the last F_END stands before the last F_START: the engine finds no flats");

@@ -2,11 +2,13 @@
 // name is a frame letter and a rotation digit, and optionally a second pair
 // that shows the same picture mirrored.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "check/engine_messages.h"
 #include "check/engine_tables.h"
+#include "check/marker_range.h"
 #include "check/steps.h"
 #include "wad/lump_name.h"
 
@@ -219,13 +221,8 @@ std::vector<sprite_lumps> lumps_by_sprite(check_context& c) {
         if (number >= 0) sprites[static_cast<std::size_t>(number)].lumps.push_back(i);
     };
     if (c.vanilla()) {
-        int32_t start = find_last(c.wad.last_of_name, "S_START");
-        int32_t end = find_last(c.wad.last_of_name, "S_END");
-        for (const char* marker : {"S_START", "S_END"})
-            if (find_last(c.wad.last_of_name, marker) < 0)
-                report_error(c.report, text_of(engine_lump_missing(c.target), marker),
-                             "no sprite namespace: lump %s is missing", marker);
-        for (int32_t i = start + 1; start >= 0 && i < end; ++i) add(i);
+        if (std::optional<marker_range> markers = vanilla_marker_range(c, 'S', "sprite"))
+            for (int32_t i = markers->start + 1; i < markers->end; ++i) add(i);
     } else {
         bool any = false;
         for (int32_t i = 0; i < c.wad.count(); ++i) {
