@@ -33,6 +33,7 @@ const target targets[] = {
     {"sign", tav::fuzz::sign_target},
     {"control_line", tav::fuzz::control_line_target},
     {"compile", tav::fuzz::compile_target},
+    {"check", tav::fuzz::wad_check_target},
 };
 
 const fs::path fuzz_dir = fs::path(TAV_SOURCE_DIR) / "tests" / "fuzz";
