@@ -34,6 +34,7 @@ const target targets[] = {
     {"control_line", tav::fuzz::control_line_target},
     {"compile", tav::fuzz::compile_target},
     {"check", tav::fuzz::wad_check_target},
+    {"lump", tav::fuzz::lump_target},
 };
 
 const fs::path fuzz_dir = fs::path(TAV_SOURCE_DIR) / "tests" / "fuzz";

@@ -42,6 +42,7 @@ int sign_target(bytes in);
 int control_line_target(bytes in);
 int compile_target(bytes in);
 int wad_check_target(bytes in);
+int lump_target(bytes in);
 
 // A directory of this process's own, made on first use and removed at exit, so
 // parallel fuzzing jobs and test processes never share a file.

@@ -32,7 +32,7 @@ done
 shift $((OPTIND - 1))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(wad texture bmp wave level_order sign control_line compile check)
+  targets=(wad texture bmp wave level_order sign control_line compile check lump)
 fi
 
 for t in "${targets[@]}"; do
